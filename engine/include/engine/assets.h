@@ -1,0 +1,39 @@
+#pragma once
+// Resource search paths. Names are looked up in each search path in order, relative to
+// the root directory; an absolute name or one found as given is used as it is.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Assets {
+public:
+    static Assets& shared();
+    void reset();
+
+    /// Directory that relative search paths start from (the host sets it; default ".").
+    void setRoot(std::string dir) { root_ = std::move(dir); }
+    [[nodiscard]] const std::string& root() const { return root_; }
+    void appendSearchPath(std::string path);
+    void setSearchPaths(std::vector<std::string> paths);
+    [[nodiscard]] const std::vector<std::string>& searchPaths() const { return paths_; }
+
+    /// The full path of the first match, or none.
+    [[nodiscard]] std::optional<std::string> find(const std::string& name) const;
+    /// The whole file, or none when it is missing or unreadable.
+    [[nodiscard]] std::optional<std::string> read(const std::string& name) const;
+
+private:
+    std::string root_ = ".";
+    std::vector<std::string> paths_;
+};
+
+/// Pixel size of a PNG or JPEG file read from its header; none when unreadable.
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<ImageSize> probeImageSize(const std::string& path);
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Audio behind a backend. The facade resolves file names through the search paths and
+// keeps the state that tests and dumps read; backends only make sound.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    /// Stops playback; the music's data stays loaded.
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void setEffectsVolume(float volume) = 0;
+};
+
+/// Makes no sound; the facade's state is all there is.
+class SilentAudio final : public AudioBackend {
+public:
+    void playMusic(const std::string&, bool) override {}
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    void playEffect(const std::string&, bool, float, float, float) override {}
+    void setEffectsVolume(float) override {}
+};
+
+struct EffectPlay {
+    std::string name;  ///< as the game asked for it
+    bool loop = false;
+    float pitch = 1.0f;
+    float pan = 0.0f;
+    float gain = 1.0f;
+};
+
+struct MusicState {
+    std::string file;  ///< as the game asked for it; empty when none was started
+    bool loop = false;
+    bool playing = false;
+    bool paused = false;
+    float volume = 1.0f;
+};
+
+class Audio {
+public:
+    static Audio& shared();
+    /// Drops state and goes back to the silent backend.
+    void reset();
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+
+    void playMusic(const std::string& name, bool loop);
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    void setMusicVolume(float volume);
+    void playEffect(const std::string& name, bool loop, float pitch, float pan, float gain);
+    void setEffectsVolume(float volume);
+
+    [[nodiscard]] const MusicState& music() const { return music_; }
+    [[nodiscard]] float effectsVolume() const { return effectsVolume_; }
+    /// Every effect played since the last `takeEffects`.
+    std::vector<EffectPlay> takeEffects();
+    [[nodiscard]] const std::vector<EffectPlay>& effects() const { return effects_; }
+
+private:
+    std::unique_ptr<AudioBackend> backend_ = std::make_unique<SilentAudio>();
+    MusicState music_;
+    float effectsVolume_ = 1.0f;
+    std::vector<EffectPlay> effects_;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Stand-in for skeletal animation: a puppet is a set of parts (sheet frames or image
+// files) moved by keyframes, grouped into named movements with their own duration and
+// loop flag. Data files: docs/formats.md ("Animation data").
+//
+// Movement events are delivered from the puppet's per-frame step, in the frame where
+// they happen: Start in the first frame after `play`, LoopComplete each time a looping
+// movement wraps, Complete when a non-looping one reaches its end.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/node.h"
+
+namespace engine {
+
+struct PuppetKey {
+    float time = 0.0f;
+    Vec2 position;
+    float scale = 1.0f;
+    float rotation = 0.0f;  ///< degrees, counter-clockwise
+    int opacity = 255;
+};
+
+struct PuppetTrack {
+    std::string part;  ///< name of a part of the puppet
+    std::vector<PuppetKey> keys;  ///< sorted by time
+};
+
+struct PuppetMovement {
+    std::string name;
+    float duration = 0.0f;
+    bool loop = false;
+    std::vector<PuppetTrack> tracks;
+};
+
+struct PuppetPart {
+    std::string name;
+    std::string image;  ///< a sheet frame name or an image file name
+    bool isFrame = true;
+};
+
+struct PuppetData {
+    std::string name;
+    std::vector<PuppetPart> parts;
+    std::vector<PuppetMovement> movements;
+    [[nodiscard]] const PuppetMovement* movement(const std::string& name) const;
+};
+
+/// Loaded animation data, by puppet name.
+class PuppetLibrary {
+public:
+    static PuppetLibrary& shared();
+    void reset() { data_.clear(); }
+    /// Loads a data file through the search paths; false (and a log line) when bad.
+    bool load(const std::string& file);
+    /// Parses file text; for tests and fuzzing.
+    bool loadText(std::string_view json, const std::string& label);
+    [[nodiscard]] const PuppetData* find(const std::string& name) const;
+
+private:
+    std::map<std::string, PuppetData> data_;
+};
+
+enum class MovementEvent { Start, Complete, LoopComplete };
+
+class Puppet : public Node {
+public:
+    /// A puppet of loaded data; an unknown name logs and gives an empty puppet.
+    static Puppet* create(const std::string& name) { return engine::create<Puppet>(name); }
+    bool init() override { return init(std::string()); }
+    bool init(const std::string& name);
+
+    /// Plays a movement from its start; an unknown name logs and plays nothing.
+    void play(const std::string& movement);
+    [[nodiscard]] const std::string& currentMovement() const { return current_; }
+    [[nodiscard]] bool playing() const { return playing_; }
+    [[nodiscard]] float movementTime() const { return time_; }
+
+    std::function<void(Puppet*, MovementEvent, const std::string&)> onMovementEvent;
+
+    void step(float dt) override;
+    void draw(DrawList& out, const Affine& world, float alpha) const override;
+
+private:
+    const PuppetData* data_ = nullptr;
+    const PuppetMovement* movement_ = nullptr;
+    std::string current_;
+    float time_ = 0.0f;
+    bool playing_ = false;
+    bool startPending_ = false;
+};
+
+}  // namespace engine

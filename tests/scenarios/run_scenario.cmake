@@ -1,0 +1,16 @@
+# Runs one scenario. It must exit with 0 (its own `expect` lines check the game); when a
+# NAME.expected file sits next to it, the output must also match it exactly.
+get_filename_component(dir ${SCENARIO} DIRECTORY)
+get_filename_component(name ${SCENARIO} NAME_WE)
+execute_process(COMMAND ${RUNNER} ${SCENARIO} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lumo-script exited with ${rc}\n${err}\n${out}")
+endif()
+if(EXISTS ${dir}/${name}.expected)
+  file(READ ${dir}/${name}.expected expected)
+  string(STRIP "${expected}" expected)
+  string(STRIP "${out}" out)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "output differs from ${name}.expected\n--- got ---\n${out}\n--- expected ---\n${expected}")
+  endif()
+endif()
