@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. LUMO_SANITIZE=1 builds with ASan and UBSan instead.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/setup.sh"
+
+if [ "${LUMO_SANITIZE:-0}" = 1 ]; then
+  build="$root/build/sanitize"
+  flags=(-DLUMO_SANITIZE=ON -DLUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+else
+  build="$root/build/release"
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+jobs="$(nproc)"
+cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+# Tests that need a display run headless.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
