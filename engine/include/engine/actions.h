@@ -49,6 +49,8 @@ private:
 /// An action with a duration whose effect is a function of progress 0..1.
 class TimedAction : public Action {
 public:
+    /// Starts the clock from zero (running a finished action again replays it).
+    void start(Node* target) override;
     float advance(float dt) override;
     [[nodiscard]] float duration() const override { return duration_; }
     /// Applies the effect at progress t (0..1, possibly eased beyond).

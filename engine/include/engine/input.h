@@ -6,7 +6,9 @@
 // `began` receives that touch's moved/ended/cancelled events; if it also swallows, no
 // listener below it sees the touch at all. Listeners of nodes that are not running, or
 // that are hidden (the node or any ancestor), are skipped. Widget buttons use the same
-// listeners, so they take part in the same order.
+// listeners, so they take part in the same order. A claimed touch stays with its listener
+// to the end even if the node is hidden meanwhile; removing the listener (or its node)
+// ends it silently for that listener.
 //
 // Locations are design units in world (scene) coordinates.
 #include <cstdint>
@@ -52,16 +54,21 @@ public:
     /// Registers `listener` for `owner` with scene-graph priority; retains the listener.
     void add(TouchListener* listener, Node* owner);
     void remove(TouchListener* listener);
-    /// Called by Node on destruction and on removal from the tree.
+    /// Drops the owner's touch listeners and key handler; called by Node on destruction.
     void removeAllFor(const Node* owner);
+    /// Drops the owner's touch listeners only; called by Node on removal from the tree.
+    void removeTouchListenersFor(const Node* owner);
     [[nodiscard]] std::size_t listenerCount() const;
 
     /// Feeds one touch event, location in world design units.
     void touch(TouchPhase phase, int id, Vec2 location);
     /// Cancels every touch in flight (a scene change does this).
     void cancelAll();
+    /// Drops every listener, key handler and touch in flight without calling anyone.
+    void clear();
 
     /// Key-release handlers per node (layers use this); asked topmost first, all of them.
+    /// Key input of an owner starts disabled.
     void setKeyHandler(Node* owner, std::function<void(int keyCode)> handler);
     void setKeyEnabled(Node* owner, bool enabled);
     [[nodiscard]] bool keyEnabled(const Node* owner) const;

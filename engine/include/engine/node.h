@@ -59,6 +59,7 @@ public:
 
     /// Local drawing order among siblings; higher is drawn later (on top).
     [[nodiscard]] int order() const { return order_; }
+    /// A changed order puts the node above the siblings that already have the new order.
     void setOrder(int order);
     [[nodiscard]] int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }

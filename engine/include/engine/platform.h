@@ -24,6 +24,8 @@ public:
     bool openAddress(const std::string& address) override;
     void writeLog(LogLevel level, std::string_view message) override;
     bool verbose = false;
+    /// No stderr at all (tests that read `lines` turn it on).
+    bool quiet = false;
     std::vector<std::string> addresses;
     std::vector<std::string> lines;
 };

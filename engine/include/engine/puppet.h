@@ -61,9 +61,12 @@ public:
     /// Parses file text; for tests and fuzzing.
     bool loadText(std::string_view json, const std::string& label);
     [[nodiscard]] const PuppetData* find(const std::string& name) const;
+    /// As `find`, sharing ownership: a puppet keeps its data this way.
+    [[nodiscard]] std::shared_ptr<const PuppetData> findShared(const std::string& name) const;
 
 private:
-    std::map<std::string, PuppetData> data_;
+    // Shared so that a puppet keeps its data when the library is reset or reloaded.
+    std::map<std::string, std::shared_ptr<const PuppetData>> data_;
 };
 
 enum class MovementEvent { Start, Complete, LoopComplete };
@@ -83,11 +86,20 @@ public:
 
     std::function<void(Puppet*, MovementEvent, const std::string&)> onMovementEvent;
 
+    void onEnter() override;
     void step(float dt) override;
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
 private:
-    const PuppetData* data_ = nullptr;
+    struct PartLook {
+        std::string image;  // resolved path; empty when the part's picture is missing
+        Rect source;
+    };
+    void emit(MovementEvent event);
+
+    std::shared_ptr<const PuppetData> data_;
+    std::vector<PartLook> looks_;  // one per part of data_
+    unsigned playSerial_ = 0;      // changes on every play, also from inside an event handler
     const PuppetMovement* movement_ = nullptr;
     std::string current_;
     float time_ = 0.0f;

@@ -10,6 +10,9 @@ namespace engine {
 
 class Sprite : public Node {
 public:
+    /// Sprites sit on their middle: the anchor starts at (0.5, 0.5).
+    Sprite() noexcept;
+
     /// A sprite from an image file found through the search paths. A missing file logs a
     /// line and gives an empty sprite (no image, size 0) rather than failing.
     static Sprite* fromFile(const std::string& file) { return engine::create<Sprite>(file, false); }
@@ -18,7 +21,8 @@ public:
 
     bool init() override { return true; }
     bool init(const std::string& name, bool isFrame);
-    /// Re-initialises from a frame in place; position, parent, children are kept.
+    /// Re-initialises from a frame in place; position, anchor, parent and children are kept.
+    /// False when the frame (or file) is missing: the sprite is then empty.
     bool setFrame(const std::string& frame);
     bool setFile(const std::string& file);
 

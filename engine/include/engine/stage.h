@@ -6,9 +6,10 @@
 // nothing: no steps, no action time, no transition time.
 //
 // During a fade the old scene keeps drawing for the first half and the new one for the
-// second; touches are not delivered during a transition (every touch in flight is
-// cancelled when it starts). The new scene is entered when the fade starts; the old one
-// is exited and dropped when it ends.
+// second; touches and keys are not delivered during a transition (every touch in flight
+// is cancelled when it starts). The new scene is entered when the fade starts; the old
+// one is exited and dropped when it ends. Changing scene while a fade runs completes that
+// fade at once first.
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +39,11 @@ public:
 
     void setDesignResolution(float width, float height, FitPolicy policy);
     [[nodiscard]] Size2 designSize() const { return design_; }
-    /// Visible area in design units (equal to the design size after a fit policy).
+    /// Visible area in design units: the design size with the free axis following the
+    /// frame's shape (the frame size itself before a design resolution is set).
     [[nodiscard]] Size2 visibleSize() const;
     [[nodiscard]] Vec2 visibleOrigin() const { return {0, 0}; }
-    /// Design units per frame pixel, inverse: pixels per design unit.
+    /// Frame pixels per design unit.
     [[nodiscard]] float pixelsPerUnit() const { return scale_; }
     /// Frame pixels (origin top-left, y down) to design units (origin bottom-left, y up).
     [[nodiscard]] Vec2 frameToDesign(Vec2 pixels) const;

@@ -18,6 +18,15 @@ struct ImageRef {
     ImageSource source = ImageSource::File;
 };
 
+/// An image reference found: the file to draw and its pixel rectangle (top-left origin).
+/// An empty `path` means none was asked for or it is missing.
+struct ResolvedImage {
+    std::string path;
+    Rect source;
+};
+/// Finds `ref` through the search paths (File) or the loaded sheets (Frame); logs a miss.
+ResolvedImage resolveImage(const ImageRef& ref);
+
 class Widget : public Node {
 public:
     static Widget* create() { return engine::create<Widget>(); }
@@ -76,7 +85,9 @@ public:
 
 private:
     bool hit(Vec2 world) const;
+    void notify(TouchEvent event);
     ImageRef normal_, pressed_, disabled_;
+    ResolvedImage normalLook_, pressedLook_, disabledLook_;
     bool enabled_ = true;
     bool pressed_now_ = false;
     std::string title_;
@@ -95,6 +106,7 @@ public:
 
 private:
     ImageRef image_;
+    ResolvedImage look_;
 };
 
 /// A line of text.
@@ -125,6 +137,7 @@ public:
 
 private:
     ImageRef image_;
+    ResolvedImage look_;
     float percent_ = 100.0f;
 };
 
@@ -149,6 +162,7 @@ private:
     std::string strip_;  // resolved path
     int glyphWidth_ = 0;
     int glyphHeight_ = 0;
+    int glyphCount_ = 0;  // glyphs in the strip
     char firstChar_ = '0';
 };
 

@@ -1,0 +1,173 @@
+#include "engine/assets.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+}  // namespace
+
+Assets& Assets::shared() {
+    static Assets assets;
+    return assets;
+}
+
+void Assets::reset() {
+    root_ = std::string(1, '.');  // not = ".": GCC 12 reports a false -Wrestrict there
+    paths_.clear();
+}
+
+void Assets::appendSearchPath(std::string path) {
+    paths_.push_back(std::move(path));
+}
+
+void Assets::setSearchPaths(std::vector<std::string> paths) {
+    paths_ = std::move(paths);
+}
+
+std::optional<std::string> Assets::find(const std::string& name) const {
+    if (name.empty()) return std::nullopt;
+    const fs::path asked(name);
+    if (asked.is_absolute()) {
+        if (isFile(asked)) return name;
+        return std::nullopt;
+    }
+    const fs::path root(root_);
+    for (const std::string& dir : paths_) {
+        const fs::path candidate = (root / dir / asked).lexically_normal();
+        if (isFile(candidate)) return candidate.string();
+    }
+    if (isFile(asked)) return name;
+    const fs::path underRoot = (root / asked).lexically_normal();
+    if (isFile(underRoot)) return underRoot.string();
+    return std::nullopt;
+}
+
+std::optional<std::string> Assets::read(const std::string& name) const {
+    const auto path = find(name);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        logWarning("assets: cannot open '" + *path + "'");
+        return std::nullopt;
+    }
+    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        logWarning("assets: cannot read '" + *path + "'");
+        return std::nullopt;
+    }
+    return data;
+}
+
+// --- image headers ------------------------------------------------------------------
+
+namespace {
+
+class ByteReader {
+public:
+    explicit ByteReader(std::ifstream& in) : in_(in) {}
+    bool byte(std::uint8_t& out) {
+        const int c = in_.get();
+        if (c == std::char_traits<char>::eof()) return false;
+        out = static_cast<std::uint8_t>(c);
+        return true;
+    }
+    bool bigEndian16(std::uint32_t& out) {
+        std::uint8_t hi = 0, lo = 0;
+        if (!byte(hi) || !byte(lo)) return false;
+        out = (std::uint32_t{hi} << 8) | lo;
+        return true;
+    }
+    bool bigEndian32(std::uint32_t& out) {
+        std::uint32_t hi = 0, lo = 0;
+        if (!bigEndian16(hi) || !bigEndian16(lo)) return false;
+        out = (hi << 16) | lo;
+        return true;
+    }
+    bool skip(std::uint32_t n) {
+        in_.ignore(static_cast<std::streamsize>(n));
+        return static_cast<std::uint32_t>(in_.gcount()) == n;
+    }
+
+private:
+    std::ifstream& in_;
+};
+
+std::optional<ImageSize> checked(std::uint32_t width, std::uint32_t height) {
+    // Dimensions beyond int range would overflow later arithmetic; such a header is broken.
+    constexpr std::uint32_t kMax = 1u << 24;
+    if (width == 0 || height == 0 || width > kMax || height > kMax) return std::nullopt;
+    return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+// PNG: the 8-byte signature, then the IHDR chunk whose data starts with width and height.
+std::optional<ImageSize> pngSize(ByteReader& in) {
+    static constexpr std::array<std::uint8_t, 7> kRest{'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (std::uint8_t expected : kRest) {
+        std::uint8_t b = 0;
+        if (!in.byte(b) || b != expected) return std::nullopt;
+    }
+    std::uint32_t length = 0, type = 0, width = 0, height = 0;
+    if (!in.bigEndian32(length) || !in.bigEndian32(type)) return std::nullopt;
+    if (type != 0x49484452u || length < 8) return std::nullopt;  // "IHDR"
+    if (!in.bigEndian32(width) || !in.bigEndian32(height)) return std::nullopt;
+    return checked(width, height);
+}
+
+bool isStartOfFrame(std::uint8_t marker) {
+    // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// JPEG: walk the marker segments up to the first start-of-frame, which holds the size.
+std::optional<ImageSize> jpegSize(ByteReader& in) {
+    std::uint8_t b = 0;
+    if (!in.byte(b) || b != 0xD8) return std::nullopt;
+    for (;;) {
+        if (!in.byte(b) || b != 0xFF) return std::nullopt;
+        std::uint8_t marker = 0xFF;
+        while (marker == 0xFF) {  // fill bytes may pad before a marker
+            if (!in.byte(marker)) return std::nullopt;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no payload
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
+        std::uint32_t length = 0;
+        if (!in.bigEndian16(length) || length < 2) return std::nullopt;
+        if (isStartOfFrame(marker)) {
+            std::uint8_t precision = 0;
+            std::uint32_t height = 0, width = 0;
+            if (length < 7 || !in.byte(precision) || !in.bigEndian16(height) || !in.bigEndian16(width)) {
+                return std::nullopt;
+            }
+            return checked(width, height);
+        }
+        if (!in.skip(length - 2)) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<ImageSize> probeImageSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    ByteReader in(file);
+    std::uint8_t first = 0;
+    if (!in.byte(first)) return std::nullopt;
+    if (first == 0x89) return pngSize(in);
+    if (first == 0xFF) return jpegSize(in);
+    return std::nullopt;
+}
+
+}  // namespace engine

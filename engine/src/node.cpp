@@ -1,0 +1,298 @@
+#include "engine/node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/actions.h"
+#include "engine/input.h"
+#include "engine/stage.h"
+#include "stage_services.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t gTreeGeneration = 0;
+std::uint64_t gArrivals = 0;
+
+// A detached subtree keeps no actions, steps or touch listeners: nothing of it may fire
+// after the game has let go of it.
+void stopSubtree(Node* node) {
+    node->stopAllActions();
+    node->stopStep();
+    if (InputRouter* input = detail::liveInput()) input->removeTouchListenersFor(node);
+    for (Node* child : node->children()) stopSubtree(child);
+}
+
+std::vector<Retained<Node>> snapshot(const std::vector<Node*>& children) {
+    return {children.begin(), children.end()};
+}
+}  // namespace
+
+std::uint64_t treeGeneration() {
+    return gTreeGeneration;
+}
+void bumpTreeGeneration() {
+    ++gTreeGeneration;
+}
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    stopAllActions();
+    stopStep();
+    if (InputRouter* input = detail::liveInput()) input->removeAllFor(this);
+    bumpTreeGeneration();
+}
+
+// --- properties ---------------------------------------------------------------------
+
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+    markTransformDirty();
+}
+
+void Node::setAnchor(Vec2 a) {
+    anchor_ = a;
+    markTransformDirty();
+}
+
+void Node::setContentSize(Size2 s) {
+    size_ = s;
+    markTransformDirty();
+}
+
+void Node::setScale(float s) {
+    scaleX_ = s;
+    scaleY_ = s;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+    markTransformDirty();
+}
+
+void Node::setOpacity(int o) {
+    opacity_ = std::clamp(o, 0, 255);
+}
+
+void Node::setOrder(int order) {
+    if (order == order_) return;
+    order_ = order;
+    if (parent_ == nullptr) return;
+    // A re-ordered node goes on top of the siblings that share its new order.
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    arrival_ = ++gArrivals;
+    parent_->insertSorted(this);
+    bumpTreeGeneration();
+}
+
+void Node::markTransformDirty() {
+    transformDirty_ = true;
+}
+
+// --- structure ----------------------------------------------------------------------
+
+void Node::addChild(Node* child) {
+    assert(child != nullptr && "addChild(nullptr)");
+    if (child == nullptr) return;
+    addChild(child, child->order_, child->tag_);
+}
+
+void Node::addChild(Node* child, int order) {
+    assert(child != nullptr && "addChild(nullptr)");
+    if (child == nullptr) return;
+    addChild(child, order, child->tag_);
+}
+
+void Node::addChild(Node* child, int order, int tag) {
+    assert(child != nullptr && "addChild(nullptr)");
+    assert(child != this && "a node cannot be its own child");
+    assert(child->parent_ == nullptr && "the child already has a parent: removeFromParent() first");
+    if (child == nullptr || child == this || child->parent_ != nullptr) return;
+    child->retain();
+    child->parent_ = this;
+    child->order_ = order;
+    child->tag_ = tag;
+    child->arrival_ = ++gArrivals;
+    insertSorted(child);
+    bumpTreeGeneration();
+    if (running_ && !child->running_) child->onEnter();
+}
+
+void Node::insertSorted(Node* child) {
+    // Arrival numbers only grow, so the newcomer goes after every sibling of equal order.
+    auto at = std::upper_bound(children_.begin(), children_.end(), child->order_,
+                               [](int order, const Node* n) { return order < n->order_; });
+    children_.insert(at, child);
+}
+
+void Node::removeChild(Node* child) {
+    if (child == nullptr) return;
+    assert(child->parent_ == this && "removeChild: not a child of this node");
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    bumpTreeGeneration();
+    if (child->running_) child->onExit();
+    stopSubtree(child);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeFromParent() {
+    if (parent_ != nullptr) parent_->removeChild(this);
+}
+
+void Node::removeAllChildren() {
+    std::vector<Node*> leaving;
+    leaving.swap(children_);
+    if (leaving.empty()) return;
+    bumpTreeGeneration();
+    for (Node* child : leaving) {
+        if (child->running_) child->onExit();
+        stopSubtree(child);
+        child->parent_ = nullptr;
+        child->release();
+    }
+}
+
+Node* Node::childByTag(int tag) const {
+    for (Node* child : children_) {
+        if (child->tag_ == tag) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::childByName(const std::string& name) const {
+    for (Node* child : children_) {
+        if (child->name_ == name) return child;
+    }
+    return nullptr;
+}
+
+// --- transforms ---------------------------------------------------------------------
+
+const Affine& Node::localTransform() const {
+    if (transformDirty_) {
+        // translate(position) * scale * translate(-anchor * size)
+        const float ox = anchor_.x * size_.width;
+        const float oy = anchor_.y * size_.height;
+        local_ = {scaleX_, 0.0f, 0.0f, scaleY_, position_.x - scaleX_ * ox, position_.y - scaleY_ * oy};
+        transformDirty_ = false;
+    }
+    return local_;
+}
+
+Affine Node::worldTransform() const {
+    Affine world = localTransform();
+    for (const Node* p = parent_; p != nullptr; p = p->parent_) world = p->localTransform().then(world);
+    return world;
+}
+
+Vec2 Node::toWorld(Vec2 local) const {
+    return worldTransform().apply(local);
+}
+
+Vec2 Node::toLocal(Vec2 world) const {
+    return worldTransform().inverse().apply(world);
+}
+
+Vec2 Node::anchorInWorld() const {
+    return toWorld({anchor_.x * size_.width, anchor_.y * size_.height});
+}
+
+Rect Node::boundsInParent() const {
+    const Affine& m = localTransform();
+    const Vec2 corners[] = {m.apply({0, 0}), m.apply({size_.width, 0}), m.apply({0, size_.height}),
+                            m.apply({size_.width, size_.height})};
+    Vec2 lo = corners[0];
+    Vec2 hi = corners[0];
+    for (const Vec2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, {hi.x - lo.x, hi.y - lo.y}};
+}
+
+// --- timing -------------------------------------------------------------------------
+
+void Node::startStep() {
+    if (!stepping_) Stage::shared().timeline().addStep(this);
+}
+
+void Node::stopStep() {
+    if (!stepping_) return;
+    stepping_ = false;
+    if (Timeline* timeline = detail::liveTimeline()) timeline->removeStep(this);
+}
+
+Action* Node::runAction(Action* action) {
+    assert(action != nullptr && "runAction(nullptr)");
+    if (action == nullptr) return nullptr;
+    Stage::shared().timeline().add(this, action);
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    if (Timeline* timeline = detail::liveTimeline()) timeline->stop(this, action);
+}
+
+void Node::stopActionsByTag(int tag) {
+    if (Timeline* timeline = detail::liveTimeline()) timeline->stopByTag(this, tag);
+}
+
+void Node::stopAllActions() {
+    if (Timeline* timeline = detail::liveTimeline()) timeline->stopAll(this);
+}
+
+int Node::runningActionCount() const {
+    const Timeline* timeline = detail::liveTimeline();
+    return timeline != nullptr ? timeline->countFor(this) : 0;
+}
+
+// --- lifecycle ----------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    // Enter hooks may change the tree; walk a retained copy and skip whoever left meanwhile.
+    for (const Retained<Node>& child : snapshot(children_)) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    running_ = false;
+    for (const Retained<Node>& child : snapshot(children_)) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+void Node::draw(DrawList& out, const Affine& world, float alpha) const {
+    (void)out;
+    (void)world;
+    (void)alpha;
+}
+
+void Node::visit(DrawList& out, const Affine& parentWorld, float parentAlpha) const {
+    if (!visible_) return;
+    const Affine world = parentWorld.then(localTransform());
+    const float alpha = parentAlpha * static_cast<float>(opacity_) / 255.0f;
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->order_ < 0; ++i) children_[i]->visit(out, world, alpha);
+    draw(out, world, alpha);
+    for (; i < children_.size(); ++i) children_[i]->visit(out, world, alpha);
+}
+
+}  // namespace engine

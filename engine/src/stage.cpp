@@ -1,0 +1,210 @@
+#include "engine/stage.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "stage_services.h"
+
+namespace engine {
+
+namespace {
+// Nodes that die after the stage (held by other statics at exit) must not reach it.
+enum class StageLife { NotYet, Alive, Gone };
+StageLife gStageLife = StageLife::NotYet;
+
+// Frame times summed in single precision drift; see the same slack for actions.
+constexpr float kTimeSlack = 1e-5f;
+}  // namespace
+
+struct Stage::Transition {
+    Retained<Scene> to;
+    float elapsed = 0.0f;
+    float duration = 0.0f;
+    Colour colour;
+    long startFrame = 0;
+};
+
+namespace detail {
+Timeline* liveTimeline() {
+    return gStageLife == StageLife::Gone ? nullptr : &Stage::shared().timeline();
+}
+InputRouter* liveInput() {
+    return gStageLife == StageLife::Gone ? nullptr : &Stage::shared().input();
+}
+}  // namespace detail
+
+Stage& Stage::shared() {
+    // The pool must outlive the stage, which drains it on the way out.
+    ReleasePool::shared();
+    struct Holder {
+        Stage stage;
+        Holder() { gStageLife = StageLife::Alive; }
+        ~Holder() {
+            stage.reset();
+            gStageLife = StageLife::Gone;
+        }
+    };
+    static Holder holder;
+    return holder.stage;
+}
+
+Stage::Stage() : timeline_(std::make_unique<Timeline>()), input_(std::make_unique<InputRouter>()) {}
+
+void Stage::reset() {
+    if (transition_) {
+        std::unique_ptr<Transition> t = std::move(transition_);
+        if (t->to->isRunning()) t->to->onExit();
+    }
+    if (running_) {
+        Retained<Scene> old = std::move(running_);
+        running_ = Retained<Scene>();
+        if (old->isRunning()) old->onExit();
+    }
+    input_->clear();
+    timeline_->clear();
+    view_.reset();
+    // Releasing can hand more objects to the pool; a few rounds settle it.
+    for (int round = 0; round < 64 && ReleasePool::shared().size() > 0; ++round)
+        ReleasePool::shared().drain();
+    frameInterval_ = 1.0 / 60.0;
+    loopStopped_ = false;
+    ended_ = false;
+    frames_ = 0;
+    bumpTreeGeneration();
+}
+
+// --- view ---------------------------------------------------------------------------
+
+View& Stage::createView(std::string name, Size2 framePixels, float zoom) {
+    view_ = std::make_unique<View>(std::move(name), framePixels, zoom);
+    return *view_;
+}
+
+View& Stage::view() {
+    assert(view_ && "the stage has no view yet: the host creates one with createView()");
+    if (!view_) view_ = std::make_unique<View>("view", Size2{720, 1280}, 1.0f);
+    return *view_;
+}
+
+// --- scenes -------------------------------------------------------------------------
+
+Scene* Stage::runningScene() const {
+    return running_.get();
+}
+
+bool Stage::inTransition() const {
+    return transition_ != nullptr;
+}
+
+Scene* Stage::nextScene() const {
+    return transition_ ? transition_->to.get() : running_.get();
+}
+
+namespace {
+void swapScenes(Retained<Scene>& running, Scene* incoming) {
+    Retained<Scene> old = running;
+    running = incoming;
+    bumpTreeGeneration();
+    if (old && old.get() != incoming && old->isRunning()) old->onExit();
+    if (!incoming->isRunning()) incoming->onEnter();
+    // `old` goes here and takes the scene with it unless someone else holds it.
+}
+}  // namespace
+
+void Stage::runScene(Scene* scene) {
+    assert(scene != nullptr && "runScene(nullptr)");
+    if (scene == nullptr) return;
+    if (transition_) {
+        // Finish the fade first, so the scene it brought in leaves the ordinary way.
+        std::unique_ptr<Transition> t = std::move(transition_);
+        swapScenes(running_, t->to.get());
+    }
+    if (scene == running_.get()) return;
+    input_->cancelAll();
+    swapScenes(running_, scene);
+}
+
+void Stage::fadeToScene(Scene* scene, float seconds, Colour colour) {
+    assert(scene != nullptr && "fadeToScene(nullptr)");
+    if (scene == nullptr) return;
+    if (transition_) {
+        std::unique_ptr<Transition> t = std::move(transition_);
+        swapScenes(running_, t->to.get());
+    }
+    if (!running_ || !(seconds > 0.0f)) {
+        runScene(scene);
+        return;
+    }
+    if (scene == running_.get()) return;
+    input_->cancelAll();
+    auto t = std::make_unique<Transition>();
+    t->to = scene;
+    t->duration = seconds;
+    t->colour = colour;
+    t->startFrame = frames_;
+    transition_ = std::move(t);
+    bumpTreeGeneration();
+    if (!scene->isRunning()) scene->onEnter();
+}
+
+// --- frame loop ---------------------------------------------------------------------
+
+void Stage::frame(float dt) {
+    if (loopStopped_) return;
+    if (!(dt > 0.0f)) dt = 0.0f;  // a host clock that went backwards gives no time
+    ++frames_;
+    timeline_->advance(dt);
+    // A fade started during this frame's actions gets its first time next frame, like an action.
+    if (transition_ && transition_->startFrame < frames_) {
+        transition_->elapsed += dt;
+        if (transition_->elapsed + kTimeSlack >= transition_->duration) {
+            std::unique_ptr<Transition> t = std::move(transition_);
+            swapScenes(running_, t->to.get());
+        }
+    }
+    ReleasePool::shared().drain();
+}
+
+void Stage::render(DrawList& out) const {
+    out.clear();
+    const Affine identity;
+    if (!transition_) {
+        if (running_) running_->visit(out, identity, 1.0f);
+        return;
+    }
+    // First half: the old scene under a thickening overlay; second half: the new one as it clears.
+    const float t = std::clamp(transition_->elapsed / transition_->duration, 0.0f, 1.0f);
+    const bool firstHalf = t < 0.5f;
+    const Scene* shown = firstHalf ? running_.get() : transition_->to.get();
+    const float cover = firstHalf ? t * 2.0f : (1.0f - t) * 2.0f;
+    if (shown != nullptr) shown->visit(out, identity, 1.0f);
+
+    DrawCommand overlay;
+    overlay.kind = DrawKind::Fill;
+    const Vec2 origin = view_ ? view_->visibleOrigin() : Vec2{};
+    overlay.transform = {1, 0, 0, 1, origin.x, origin.y};
+    overlay.size = view_ ? view_->visibleSize() : (shown != nullptr ? shown->contentSize() : Size2{});
+    overlay.colour = transition_->colour;
+    overlay.colour.a =
+        static_cast<std::uint8_t>(std::lround(static_cast<float>(transition_->colour.a) * cover));
+    out.commands.push_back(std::move(overlay));
+}
+
+// --- input --------------------------------------------------------------------------
+
+void Stage::touchPixels(TouchPhase phase, int id, Vec2 pixels) {
+    touchDesign(phase, id, view_ ? view_->frameToDesign(pixels) : pixels);
+}
+
+void Stage::touchDesign(TouchPhase phase, int id, Vec2 design) {
+    if (transition_) return;
+    input_->touch(phase, id, design);
+}
+
+void Stage::keyReleased(int keyCode) {
+    if (transition_) return;
+    input_->keyReleased(keyCode);
+}
+
+}  // namespace engine
