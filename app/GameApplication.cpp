@@ -1,0 +1,123 @@
+#include "app/GameApplication.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "bridge/LumoPlatform.h"
+#include "core/CheckedMath.h"
+#include "core/GameConfig.h"
+#include "core/GameEnv.h"
+#include "core/GameManage.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/frame_atlas.h"
+#include "engine/log.h"
+#include "engine/puppet.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "pieces/PendingTileManager.h"
+
+namespace {
+
+std::unique_ptr<GameApplication> theApplication;
+
+constexpr float kDesignWidth = 720.0f;
+constexpr float kDesignHeight = 1280.0f;
+constexpr float kTallScreenRatio = 1.8f;
+constexpr engine::Size2 kWindowPixels{1080.0f, 1920.0f};
+constexpr float kEffectsVolume = 0.5f;
+
+void fitDesignResolution() {
+    engine::View& view = engine::Stage::shared().view();
+    const engine::Size2 frame = view.frameSize();
+    // A frame without width cannot be tall; without the test H / W would be infinite.
+    const bool tall = frame.width > 0.0f && frame.height / frame.width > kTallScreenRatio;
+    if (tall) {
+        view.setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedWidth);
+        GameManage::offsetY = (view.visibleSize().height - kDesignHeight) * 0.5f;
+    } else {
+        view.setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedHeight);
+    }
+}
+
+void createShapeCatalogue() {
+    // A later launch in the same process keeps the catalogue: pieces may still point into it.
+    if (gEnvObj.tileManager != nullptr) return;
+    gEnvObj.tileManager = new PendingTileManager();
+    gEnvObj.tileManager->init();
+}
+
+}  // namespace
+
+GameApplication* lumoStartLibrary() {
+    theApplication.reset();
+    theApplication = std::make_unique<GameApplication>();
+    engine::logDebug("lumoStartLibrary: application created");
+    return theApplication.get();
+}
+
+engine::SurfaceAttributes GameApplication::surfaceAttributes() {
+    engine::SurfaceAttributes attributes;
+    attributes.red = 8;
+    attributes.green = 8;
+    attributes.blue = 8;
+    attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    attributes.samples = 0;
+    return attributes;
+}
+
+bool GameApplication::launchFinished() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    engine::Stage& stage = engine::Stage::shared();
+    if (!stage.hasView()) stage.createView(GameConfig::viewName, kWindowPixels, 1.0f);
+    fitDesignResolution();
+    stage.setFrameInterval(1.0 / 60.0);
+
+    engine::Assets::shared().appendSearchPath("res");
+    setResourceSearchPath();
+
+    GameManage::loadData();
+    createShapeCatalogue();
+    GameManage::getInstance();  // reads the music switch, which playMusic needs
+
+    toMainMenuLayer();
+    return true;
+}
+
+void GameApplication::setResourceSearchPath() {
+    engine::Assets::shared().setSearchPaths({"res/gameui", "res/snd", "res/common", "res/rate"});
+}
+
+void GameApplication::toMainMenuLayer() {
+    engine::PuppetLibrary::shared().load("candyxiaochu.ExportJson");
+    engine::PuppetLibrary::shared().load("zhadan_2.ExportJson");
+    engine::FrameAtlas::shared().loadSheet("elements.plist");
+
+    GameManage::playMusic("bg.mp3", true);
+    engine::Audio::shared().setEffectsVolume(kEffectsVolume);
+
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    // Saturates: a stored count at INT_MAX must not wrap.
+    store.setInt("playTimes", checked::saturatingAdd(store.getInt("playTimes", 0), 1));
+
+    GameManage::bannerHeight = LumoPlatform::isSignIn();
+    LumoPlatform::playAd();
+
+    // The start screen: a new scene that becomes the running one, with no transition.
+    engine::Scene* scene = engine::Scene::create();
+    engine::Stage::shared().runScene(scene);
+}
+
+void GameApplication::enteredBackground() {
+    engine::Stage::shared().stopLoop();
+    engine::Audio::shared().pauseMusic();
+}
+
+void GameApplication::enteredForeground() {
+    engine::Stage::shared().startLoop();
+    if (GameManage::MusicOn) engine::Audio::shared().resumeMusic();
+}

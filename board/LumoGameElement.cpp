@@ -1,0 +1,92 @@
+#include "board/LumoGameElement.h"
+
+#include "core/CheckedMath.h"
+#include "core/GameManage.h"
+#include "core/StringConverter.h"
+
+namespace {
+constexpr int kColourLayerOrder = 100;
+constexpr int kBombOrder = 200;
+constexpr int kCountLabelOrder = 300;
+constexpr int kColouredTileOrder = 1;
+constexpr int kBombTileOrder = 10;  // a bomb is drawn above the ordinary tiles
+constexpr engine::Vec2 kCellMiddle{33.0f, 33.0f};
+constexpr int kWarningCount = 3;
+}  // namespace
+
+LumoGameElement* LumoGameElement::create(int row, int col) { return engine::create<LumoGameElement>(row, col); }
+
+bool LumoGameElement::init(int row, int col) {
+    if (!initTile(row, col)) return false;
+    colour = kNoTileColour;
+    isBomb = false;
+    return true;
+}
+
+void LumoGameElement::dropChildren() {
+    removeAllChildren();
+    colourLayer = nullptr;
+    bombArmature = nullptr;
+    countLabel = nullptr;
+}
+
+void LumoGameElement::setMyColor(int newColour) {
+    setOrder(kColouredTileOrder);
+    isBomb = false;
+    colour = newColour;
+    if (newColour == kNoTileColour) {
+        dropChildren();
+        return;
+    }
+    colour = tileFrameNumber(newColour);
+    engine::Sprite* layer = engine::Sprite::fromFrame(tileFrameName(colour));
+    if (layer == nullptr) return;
+    layer->setAnchor({0.0f, 0.0f});
+    layer->setPosition(0.0f, 0.0f);
+    // An earlier layer stays underneath; only -1 clears them.
+    addChild(layer, kColourLayerOrder);
+    colourLayer = layer;
+}
+
+void LumoGameElement::setChildOpacity(float opacity) {
+    if (colourLayer == nullptr) return;
+    colourLayer->setOpacity(static_cast<int>(opacity));
+}
+
+void LumoGameElement::changeToBomb() {
+    isBomb = true;
+    bombCount = kBombStartCount;
+    dropChildren();
+
+    bombArmature = engine::Puppet::create("zhadan_2");
+    if (bombArmature != nullptr) {
+        bombArmature->setPosition(kCellMiddle);
+        addChild(bombArmature, kBombOrder);
+    }
+    setOrder(kBombTileOrder);
+    if (bombArmature != nullptr) bombArmature->play("Animation1");
+
+    countLabel = engine::ui::DigitLabel::create("3", "shuzi_28034.png", 28, 34, '0');
+    if (countLabel != nullptr) {
+        countLabel->setPosition(kCellMiddle);
+        countLabel->setText(StringConverter::toString(bombCount));
+        addChild(countLabel, kCountLabelOrder);
+    }
+}
+
+void LumoGameElement::setBombCount(int count) {
+    bombCount = count;
+    // A tile that never became a bomb has nothing to show or explode: it only keeps the count.
+    if (countLabel != nullptr) countLabel->setText(StringConverter::toString(bombCount));
+    if (bombCount == kWarningCount && bombArmature != nullptr) bombArmature->play("Animation2");
+    if (bombCount <= 0 && bombArmature != nullptr) {
+        GameManage::playSoundEffect("bomb.mp3");
+        bombArmature->play("Animation3");
+        if (countLabel != nullptr) countLabel->setVisible(false);
+    }
+}
+
+void LumoGameElement::subBombCount() {
+    // Saturates: a stored count of INT_MIN must not wrap round to a full bomb.
+    setBombCount(checked::saturatingSub(bombCount, 1));
+}

@@ -1,0 +1,176 @@
+#include "core/GameManage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedMath.h"
+#include "engine/audio.h"
+#include "engine/settings.h"
+
+namespace {
+
+GameManage* instance = nullptr;
+
+constexpr float kMusicVolumeOn = 0.2f;
+
+bool switchIsOn(const char* key) {
+    return engine::SettingsStore::shared().getInt(key, 1) == 1;
+}
+
+// A stored value is taken as it comes: shorter than the record leaves the rest zero, longer
+// is cut to the record's size (only ever 16, 428 or 1232 bytes are written by us).
+template <class Record>
+void loadRecord(const char* key, Record& record) {
+    const std::vector<unsigned char> stored = engine::SettingsStore::shared().getBytes(key);
+    if (stored.empty()) return;
+    unsigned char image[sizeof(Record)] = {};
+    std::memcpy(image, stored.data(), std::min(stored.size(), sizeof(Record)));
+    std::memcpy(&record, image, sizeof(Record));
+}
+
+template <class Record>
+void storeRecord(const char* key, const Record& record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    engine::SettingsStore::shared().setBytes(key, std::vector<unsigned char>(bytes, bytes + sizeof(Record)));
+}
+
+std::tm localNow() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);  // single game thread: the shared buffer is fine
+    return local != nullptr ? *local : std::tm{};
+}
+
+}  // namespace
+
+bool GameManage::MusicOn = true;
+bool GameManage::SoundOn = true;
+int GameManage::bannerHeight = 0;
+int GameManage::TotalScore = 0;
+float GameManage::offsetY = 0.0f;
+bool GameManage::isHiddenBanner = false;
+PlayerData GameManage::playerData{};
+MatrixData GameManage::playerMatrixData = MatrixData::initial();
+BombMatrixData GameManage::playerBombMatrixData{};
+bool GameManage::bBombLayer = false;
+bool GameManage::isRewarded = false;
+
+GameManage::~GameManage() {
+    if (instance == this) instance = nullptr;
+}
+
+GameManage* GameManage::getInstance() {
+    if (instance == nullptr) {
+        instance = new GameManage();  // the process keeps its one reference
+        initGame();
+    }
+    return instance;
+}
+
+void GameManage::initGame() {
+    SoundOn = switchIsOn("soundeffect");
+    MusicOn = switchIsOn("soundmusic");
+}
+
+void GameManage::playSoundEffect(const std::string& name) {
+    if (!SoundOn) return;
+    engine::Audio::shared().playEffect(name, false, 1.0f, 0.0f, 1.0f);
+}
+
+void GameManage::playMusic(const std::string& name, bool loop) {
+    engine::Audio& audio = engine::Audio::shared();
+    audio.stopMusic();
+    audio.playMusic(name, loop);
+    audio.setMusicVolume(MusicOn ? kMusicVolumeOn : 0.0f);
+}
+
+void GameManage::loadData() {
+    loadRecord("data", playerData);
+    loadRecord("matrixdata", playerMatrixData);
+    loadRecord("bombmatrixdata", playerBombMatrixData);
+}
+
+void GameManage::saveData() {
+    storeRecord("data", playerData);
+    storeRecord("matrixdata", playerMatrixData);
+    storeRecord("bombmatrixdata", playerBombMatrixData);
+    engine::SettingsStore::shared().flush();
+}
+
+void GameManage::addGameTimes(int n) {
+    // Saturates: the stored count may hold anything.
+    playerData.gameTimes = checked::saturatingAdd(playerData.gameTimes, n);
+    saveData();
+}
+
+void GameManage::setGameMaxScore(int score) {
+    if (playerData.maxScore >= score) return;
+    playerData.maxScore = score;
+    saveData();
+}
+
+void GameManage::setBombGameMaxScore(int score) {
+    if (playerData.bombMaxScore >= score) return;
+    playerData.bombMaxScore = score;
+    saveData();
+}
+
+bool GameManage::validMatrixData() {
+    if (playerMatrixData.score > 0) return true;
+    return std::any_of(std::begin(playerMatrixData.cells), std::end(playerMatrixData.cells),
+                       [](std::int32_t cell) { return cell != kEmptyCell; });
+}
+
+bool GameManage::validBombMatrixData() {
+    if (playerBombMatrixData.score > 0) return true;
+    return std::any_of(std::begin(playerBombMatrixData.cells), std::end(playerBombMatrixData.cells),
+                       [](const BombCell& cell) { return cell.colour != kEmptyCell; });
+}
+
+void GameManage::resetMatrixData() {
+    playerMatrixData = MatrixData::initial();
+    saveData();
+}
+
+void GameManage::resetBombMatrixData() {
+    const std::int32_t movesSinceBomb = playerBombMatrixData.movesSinceBomb;
+    playerBombMatrixData = BombMatrixData();
+    playerBombMatrixData.movesSinceBomb = movesSinceBomb;
+    saveData();
+}
+
+bool GameManage::checkAwardTime() { return checkAwardTime(localNow()); }
+
+bool GameManage::checkAwardTime(const std::tm& now) {
+    const engine::SettingsStore& store = engine::SettingsStore::shared();
+    const int year = now.tm_year + 1900;
+    const int month = now.tm_mon + 1;
+    const int day = now.tm_mday;
+    if (year > store.getInt("awardyear", 0)) return true;
+    return month > store.getInt("awardmonth", 0) || day > store.getInt("awardday", 0);
+}
+
+void GameManage::writeAwardTime() { writeAwardTime(localNow()); }
+
+void GameManage::writeAwardTime(const std::tm& now) {
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    store.setInt("awardyear", now.tm_year + 1900);
+    store.setInt("awardmonth", now.tm_mon + 1);
+    store.setInt("awardday", now.tm_mday);
+}
+
+void GameManage::resetProcessState() {
+    MusicOn = true;
+    SoundOn = true;
+    bannerHeight = 0;
+    TotalScore = 0;
+    offsetY = 0.0f;
+    isHiddenBanner = false;
+    playerData = PlayerData{};
+    playerMatrixData = MatrixData::initial();
+    playerBombMatrixData = BombMatrixData();
+    bBombLayer = false;
+    isRewarded = false;
+    if (instance != nullptr) instance->release();
+    instance = nullptr;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The process-wide game manager: sound switches, best scores, the saved games and the
+// values launch computes for the layouts. Nearly everything is class-wide; the one
+// instance exists so that the switches are read from the settings store once.
+#include <ctime>
+#include <string>
+
+#include "core/GameRecords.h"
+#include "engine/object.h"
+
+class GameManage : public engine::Object {
+public:
+    ~GameManage() override;
+
+    // --- class-wide state (initial values in GameManage.cpp) ------------------------
+    static bool MusicOn;
+    static bool SoundOn;
+    /// Banner height in screen pixels, from the Java side at launch.
+    static int bannerHeight;
+    /// Final score of the game that has just ended.
+    static int TotalScore;
+    /// Vertical layout offset in design units on tall screens.
+    static float offsetY;
+    static bool isHiddenBanner;
+    static PlayerData playerData;
+    static MatrixData playerMatrixData;
+    static BombMatrixData playerBombMatrixData;
+    /// Mode the main menu started last: false Classic, true Bomb.
+    static bool bBombLayer;
+    /// The rewarded video has reported its reward since it was opened.
+    static bool isRewarded;
+
+    /// The one manager; the first call creates it and reads the switches.
+    static GameManage* getInstance();
+    /// Reads the two switches again ("soundeffect", "soundmusic"; 1 means on).
+    static void initGame();
+
+    /// Plays a sound effect once, if sound is on.
+    static void playSoundEffect(const std::string& name);
+    /// Starts background music; the music switch only sets its volume (0.2 or 0).
+    static void playMusic(const std::string& name, bool loop);
+
+    /// Reads "data", "matrixdata" and "bombmatrixdata" into the three records.
+    static void loadData();
+    /// Writes all three records and flushes the settings store.
+    static void saveData();
+
+    static void addGameTimes(int n);
+    static void setGameMaxScore(int score);
+    static void setBombGameMaxScore(int score);
+
+    /// True when the saved Classic game is worth resuming (score > 0 or a filled cell).
+    static bool validMatrixData();
+    /// True when the saved Bomb game is worth resuming (score > 0 or a filled cell).
+    static bool validBombMatrixData();
+    static void resetMatrixData();
+    /// Empties the saved Bomb game; `movesSinceBomb` keeps its value.
+    static void resetBombMatrixData();
+
+    /// True when the local date is past the stored award date.
+    static bool checkAwardTime();
+    static bool checkAwardTime(const std::tm& localNow);
+    /// Stores the local date as the award date (not flushed).
+    static void writeAwardTime();
+    static void writeAwardTime(const std::tm& localNow);
+
+    /// The rewarded video closed after its reward: the existing game scene goes on.
+    static void doReward();
+    /// The rewarded video closed without its reward: the existing game scene ends the game.
+    static void doRewardClose();
+
+    /// For tests: puts every class-wide value back to its process-start value (records
+    /// included) and drops the instance, so the next getInstance reads the switches again.
+    static void resetProcessState();
+
+private:
+    GameManage() = default;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// A clean engine and a clean game for every test: headless backends, a settings store on
+// a temporary file of its own, assets under the source tree, and the game's process-wide
+// state back at its start values.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/GameEnv.h"
+#include "core/GameManage.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/frame_atlas.h"
+#include "engine/java.h"
+#include "engine/platform.h"
+#include "engine/puppet.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+
+class GameTestFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetEverything();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        settingsPath = std::filesystem::temp_directory_path() /
+                       ("lumo-game-" + name + "-" + std::to_string(std::random_device{}()) + ".settings");
+        engine::SettingsStore::shared().open(settingsPath.string());
+    }
+
+    void TearDown() override {
+        resetEverything();
+        std::error_code ignored;
+        std::filesystem::remove(settingsPath, ignored);
+        std::filesystem::remove(settingsPath.string() + ".tmp", ignored);
+    }
+
+    /// Installs a fake Java side (nothing declared yet) and returns it.
+    engine::FakeJava& useFakeJava() {
+        auto fake = std::make_unique<engine::FakeJava>();
+        engine::FakeJava& ref = *fake;
+        engine::Java::shared().setBackend(std::move(fake));
+        return ref;
+    }
+
+    /// What a fresh process would read back from the settings file.
+    [[nodiscard]] engine::SettingsStore storeOnDisk() const {
+        engine::SettingsStore store;
+        store.open(settingsPath.string());
+        return store;
+    }
+
+    /// Sheet frames "s0.png" to "s8.png", so tile tests do not depend on the art.
+    static void loadTestTileFrames() {
+        std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                          R"(<key>sheet</key><string>elements.png</string><key>frames</key><dict>)";
+        for (int i = 0; i <= 8; ++i) {
+            xml += "<key>s" + std::to_string(i) + ".png</key><dict><key>x</key><integer>" + std::to_string(i * 66) +
+                   "</integer><key>y</key><integer>0</integer><key>w</key><integer>66</integer>"
+                   "<key>h</key><integer>66</integer></dict>";
+        }
+        xml += "</dict></dict></plist>";
+        engine::FrameAtlas::shared().loadSheetText(xml, ".", "test-tiles.plist");
+    }
+
+    std::filesystem::path settingsPath;
+
+private:
+    static void resetEverything() {
+        engine::Stage::shared().reset();  // first: drops the nodes that point into the catalogue
+        engine::Audio::shared().reset();
+        engine::Java::shared().reset();
+        engine::Platform::shared().reset();
+        engine::SettingsStore::shared().reset();
+        engine::FrameAtlas::shared().reset();
+        engine::PuppetLibrary::shared().reset();
+        engine::Assets::shared().reset();
+        engine::Assets::shared().setRoot(LUMO_SOURCE_ROOT);
+        engine::Assets::shared().setSearchPaths({"res/gameui", "res/snd", "res/common", "res/rate"});
+        resetGameEnv();
+        GameManage::resetProcessState();
+    }
+};
