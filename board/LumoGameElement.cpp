@@ -68,6 +68,8 @@ void LumoGameElement::changeToBomb() {
 
     countLabel = engine::ui::DigitLabel::create("3", "shuzi_28034.png", 28, 34, '0');
     if (countLabel != nullptr) {
+        // Centred on the bomb, so a one- or two-digit count stays on its face.
+        countLabel->setAnchor({0.5f, 0.5f});
         countLabel->setPosition(kCellMiddle);
         countLabel->setText(StringConverter::toString(bombCount));
         addChild(countLabel, kCountLabelOrder);
