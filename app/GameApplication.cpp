@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "pieces/PendingTileManager.h"
+#include "ui/LumoMainMenuSence.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void GameApplication::toMainMenuLayer() {
 
     // The start screen: a new scene that becomes the running one, with no transition.
     engine::Scene* scene = engine::Scene::create();
+    // Without its menu the scene still runs, empty, so the stage always has a scene.
+    if (LumoMainMenuSence* menu = LumoMainMenuSence::create()) scene->addChild(menu, 0, LumoMainMenuSence::kLayerTag);
     engine::Stage::shared().runScene(scene);
 }
 

@@ -1,0 +1,50 @@
+#include "scenes/classic/LumoClassicSence.h"
+
+#include "board/LumoGameElement.h"
+#include "bridge/LumoPlatform.h"
+#include "core/GameEnv.h"
+#include "core/GameManage.h"
+#include "pieces/PendingTileManager.h"
+
+int LumoClassicSence::activeTouchId = -1;
+
+LumoClassicSence::LumoClassicSence() noexcept {
+    gEnvObj.classicScene = this;
+}
+
+LumoClassicSence::~LumoClassicSence() {
+    // A newer Classic scene may have taken the place already.
+    if (gEnvObj.classicScene == this) gEnvObj.classicScene = nullptr;
+}
+
+const LumoPendingHead* LumoClassicSence::drawShape() {
+    return gEnvObj.tileManager != nullptr ? gEnvObj.tileManager->randTiles(score) : nullptr;
+}
+
+int LumoClassicSence::bestScore() const {
+    return GameManage::playerData.maxScore;
+}
+
+void LumoClassicSence::raiseBestScore(int finalScore) {
+    GameManage::setGameMaxScore(finalScore);
+}
+
+bool LumoClassicSence::hasSavedGame() const {
+    return GameManage::validMatrixData();
+}
+
+void LumoClassicSence::discardSavedGame() {
+    GameManage::resetMatrixData();
+    GameManage::playerMatrixData.score = 0;
+    GameManage::saveData();
+}
+
+void LumoClassicSence::requestAds() {
+    LumoPlatform::prepareFullAd();
+    LumoPlatform::loadVedioAd();
+}
+
+bool LumoClassicSence::collectsOnReward(int row, int col, const LumoGameElement& tile) const {
+    (void)tile;
+    return inRewardCross(row, col);
+}

@@ -1,0 +1,236 @@
+// Creating a game scene, the score display and starting a new game.
+#include "scenes/common/LumoBoardScene.h"
+
+#include <algorithm>
+
+#include "board/LumoGameElement.h"
+#include "core/CheckedMath.h"
+#include "core/GameManage.h"
+#include "core/StringConverter.h"
+#include "engine/actions.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "engine/ui/layout.h"
+#include "pieces/LumoPendingPoint.h"
+#include "ui/LumoMainMenuSence.h"
+#include "ui/LumoPauseSence.h"
+
+namespace {
+constexpr float kDesignWidth = 720.0f;
+constexpr float kDesignHeight = 1280.0f;
+constexpr float kTallScreenRatio = 1.8f;
+constexpr engine::Colour kBackgroundColour{39, 39, 41, 255};
+constexpr int kBoardTileOrder = 1;
+constexpr int kLayoutOrder = 40;
+constexpr int kScoreCountStep = 3;
+
+// A frame without width cannot be tall; without the test H / W would be infinite.
+bool isTallFrame(engine::Size2 frame) {
+    return frame.width > 0.0f && frame.height / frame.width > kTallScreenRatio;
+}
+
+engine::Vec2 visibleCentre() {
+    const engine::View& view = engine::Stage::shared().view();
+    const engine::Size2 size = view.visibleSize();
+    return engine::Vec2{size.width * 0.5f, size.height * 0.5f} + view.visibleOrigin();
+}
+}  // namespace
+
+LumoBoardScene::~LumoBoardScene() {
+    stopStep();
+    crushList.clear();
+    tray.clear();
+}
+
+bool LumoBoardScene::init() {
+    if (!layOutScreen()) return false;
+    bindLayout();
+    setGeometry();
+    listenToTouches();
+
+    score = 0;
+    shownScore = 0;
+    onNewGame();
+    startStep();
+
+    if (hasSavedGame()) {
+        loadFromArchieve();
+        checkGameOver();
+    } else {
+        restart();
+    }
+    return true;
+}
+
+bool LumoBoardScene::layOutScreen() {
+    engine::View& view = engine::Stage::shared().view();
+    const engine::Size2 frame = view.frameSize();
+    const bool tall = isTallFrame(frame);
+    view.setDesignResolution(kDesignWidth, kDesignHeight,
+                             tall ? engine::FitPolicy::FixedWidth : engine::FitPolicy::FixedHeight);
+
+    // The backdrop covers the banner advertisement: its height in pixels turned into design units.
+    engine::Sprite* backdrop = engine::Sprite::fromFile("adbg.png");
+    if (backdrop == nullptr) return false;
+    backdrop->setAnchor({0.0f, 0.0f});
+    const double banner = GameManage::bannerHeight;
+    const double unitsPerPixel = tall ? kDesignWidth / frame.width : kDesignHeight / frame.height;
+    backdrop->setScaleY(static_cast<float>(banner * unitsPerPixel + 10.0));
+
+    if (!engine::FillLayer::init(kBackgroundColour)) return false;
+    board.fill(nullptr);
+
+    const engine::Size2 visible = view.visibleSize();
+    engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg");
+    if (background != nullptr) {
+        background->setPosition(visibleCentre());
+        if (visible.height > kDesignHeight) background->setScale(visible.height / kDesignHeight);
+        const float ownWidth = background->contentSize().width;
+        if (ownWidth > 0.0f && visible.width > ownWidth) {
+            background->setScaleX(visible.width / ownWidth);
+            const float backdropWidth = backdrop->contentSize().width;
+            if (backdropWidth > 0.0f) backdrop->setScaleX(visible.width / backdropWidth);
+        }
+        addChild(background, 0);
+    }
+    addChild(backdrop, 0);
+
+    if (engine::Sprite* gameLayer = engine::Sprite::fromFile("lumo_gamelayer.png")) {
+        gameLayer->setPosition(visibleCentre());
+        addChild(gameLayer, 0);
+    }
+    return true;
+}
+
+void LumoBoardScene::bindLayout() {
+    engine::ui::Widget* root = engine::ui::loadLayout("game.ExportJson");
+    if (root == nullptr) return;
+    addChild(root, kLayoutOrder);
+
+    const float width = engine::Stage::shared().view().visibleSize().width;
+    const float offsetY = GameManage::offsetY;
+    const std::pair<const char*, float> topContainers[] = {
+        {"topleft", 0.0f}, {"topmiddle", width * 0.5f}, {"topright", width}};
+    for (const auto& [name, x] : topContainers) {
+        if (engine::ui::Widget* container = root->require(name)) {
+            container->setX(x);
+            container->setY(container->y() + offsetY);
+        }
+    }
+
+    if (auto* back = root->requireAs<engine::ui::Button>("btnprev")) {
+        back->setTouchHandler(
+            [this](engine::Object* sender, engine::ui::TouchEvent event) { enterBtnPrev(sender, event); });
+        back->setY(back->y() + backButtonLift());
+    }
+    if (auto* pause = root->requireAs<engine::ui::Button>("btnreplay")) {
+        pause->setTouchHandler(
+            [this](engine::Object* sender, engine::ui::TouchEvent event) { enterBtnRefresh(sender, event); });
+        pause->setY(pause->y() + 10.0f);
+    }
+    curScoreLabel = root->requireAs<engine::ui::DigitLabel>("curScore");
+    bestScoreLabel = root->requireAs<engine::ui::DigitLabel>("maxScore_dongri");
+    writeScoreLabels(0);
+}
+
+void LumoBoardScene::listenToTouches() {
+    engine::TouchListener* listener = engine::TouchListener::create();
+    if (listener == nullptr) return;
+    listener->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+    listener->onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
+    listener->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
+    listener->onCancelled = [this](const engine::Touch& touch) { onTouchCancelled(touch); };
+    engine::Stage::shared().input().add(listener, this);
+}
+
+void LumoBoardScene::step(float dt) {
+    (void)dt;
+    if (shownScore >= score) return;
+    // Saturating: a resumed record may hold a score close to the top of the range.
+    shownScore = std::min(checked::saturatingAdd(shownScore, kScoreCountStep), score);
+    if (curScoreLabel != nullptr) curScoreLabel->setText(StringConverter::toString(shownScore));
+}
+
+void LumoBoardScene::restart() {
+    selectedPiece = nullptr;
+    activeTouch() = -1;
+    // Whatever the last game still had scheduled (a test, the continue decision, the end
+    // banner) must not reach into the new one.
+    stopActionsByTag(kGameFlowActionTag);
+    while (engine::Node* banner = childByTag(kEndBannerTag)) removeChild(banner);
+
+    requestAds();
+    hasShownVideo = false;
+    engine::SettingsStore::shared().setInt(continueOfferKey(), 0);
+    onNewGame();
+    discardSavedGame();
+
+    removeBoardTiles();
+    writeScoreLabels(0);
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            if (cellMask[row][col] >= 1) createBoardTile(row, col);
+        }
+    }
+    score = 0;
+    shownScore = 0;
+
+    std::array<const LumoPendingHead*, kTraySize> shapes{};
+    for (const LumoPendingHead*& shape : shapes) shape = drawShape();  // left, middle, right
+    dealTray(shapes);
+    finishDeal();
+}
+
+LumoGameElement* LumoBoardScene::createBoardTile(int row, int col) {
+    LumoGameElement* tile = LumoGameElement::create(row, col);
+    if (tile == nullptr) return nullptr;
+    tile->setPosition(getPointByRowCol(row, col));
+    addChild(tile, kBoardTileOrder);
+    board[static_cast<std::size_t>(row * kBoardCols + col)] = tile;
+    tile->setMyColor(kNoTileColour);
+    return tile;
+}
+
+void LumoBoardScene::removeBoardTiles() {
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            LumoGameElement*& tile = board[static_cast<std::size_t>(row * kBoardCols + col)];
+            if (cellMask[row][col] < 1 || tile == nullptr) continue;
+            if (tile->parent() == this) removeChild(tile);
+            tile = nullptr;
+        }
+    }
+    crushList.clear();
+}
+
+void LumoBoardScene::writeScoreLabels(int shown) {
+    if (curScoreLabel != nullptr) curScoreLabel->setText(StringConverter::toString(shown));
+    if (bestScoreLabel != nullptr) bestScoreLabel->setText(StringConverter::toString(bestScore()));
+}
+
+void LumoBoardScene::finishDeal() {
+    GameManage::playSoundEffect("tile_wind.mp3");
+    isBusy = false;
+}
+
+void LumoBoardScene::runDelayed(float seconds, std::function<void()> callback) {
+    engine::Action* action = engine::sequence({engine::delay(seconds), engine::call(std::move(callback))});
+    action->tag = kGameFlowActionTag;
+    runAction(action);
+}
+
+void LumoBoardScene::enterBtnPrev(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    // The saved game stays: choosing this mode again resumes it.
+    if (engine::Scene* menu = LumoMainMenuSence::createScene())
+        engine::Stage::shared().fadeToScene(menu, 0.36f);
+}
+
+void LumoBoardScene::enterBtnRefresh(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    if (LumoPauseSence* pause = LumoPauseSence::create()) addChild(pause, 1000);
+}

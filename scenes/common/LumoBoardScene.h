@@ -1,0 +1,196 @@
+#pragma once
+// What both game scenes share: the board and its geometry, the tray, dragging and dropping
+// a piece, the line test and the score, the end-of-game test and the continue reward.
+// Each mode derives from this class and fills in the few hooks where it differs; the rules
+// themselves live here once.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/GameRecords.h"
+#include "engine/geometry.h"
+#include "engine/input.h"
+#include "engine/puppet.h"
+#include "engine/sprite.h"
+#include "engine/ui/widget.h"
+
+class LumoGameElement;
+class LumoPendingPoint;
+struct LumoPendingHead;
+
+namespace board_tables {
+using CellMask = std::array<std::array<std::int32_t, kBoardCols>, kBoardRows>;
+[[nodiscard]] constexpr CellMask everyCell() {
+    CellMask mask{};
+    for (auto& row : mask) row.fill(1);
+    return mask;
+}
+}  // namespace board_tables
+
+class LumoBoardScene : public engine::FillLayer {
+public:
+    /// 1 or more where the board has a cell (every cell has one).
+    static constexpr board_tables::CellMask cellMask = board_tables::everyCell();
+    /// Left, middle and right tray slot, in cell widths from the tray centre.
+    static constexpr float slotOffsets[kTraySize] = {-3.6f, 0.0f, 3.6f};
+    static constexpr float kCellSize = 66.0f;
+    static constexpr float kSlotSize = 165.0f;
+    /// Tag of the scene's delayed game-flow call-backs (the end-of-game test, the continue
+    /// decision, the reward clearing); `restart` stops them so none reaches the new game.
+    static constexpr int kGameFlowActionTag = 7301;
+    /// Tag of the end-of-game banner; `restart` removes it with the dialog it would bring.
+    static constexpr int kEndBannerTag = 7302;
+
+    // --- state ---------------------------------------------------------------------
+    engine::Vec2 boardOrigin;  ///< centre of cell (0, 0)
+    engine::Vec2 trayCentre;   ///< centre of the middle tray slot
+    engine::Rect centreSlot;
+    engine::Rect leftSlot;
+    engine::Rect rightSlot;
+    LumoPendingPoint* selectedPiece = nullptr;  ///< the piece being dragged; not owned
+    std::vector<LumoPendingPoint*> tray;        ///< left to right; not owned
+    int lastMatchRow = -1;                      ///< cell of the last drag preview; kept between drags
+    int lastMatchCol = -1;
+    bool isBusy = false;         ///< input locked: the end-of-game test is deciding, or the game is over
+    bool hasShownVideo = false;  ///< the continue offer has been made in this game
+    std::vector<LumoGameElement*> crushList;  ///< tiles waiting to be cleared, no duplicates
+    int score = 0;
+    int shownScore = 0;  ///< what the score label shows; counts up to `score`
+    int lineCount = 0;   ///< full rows plus columns found by the last line test
+    engine::ui::DigitLabel* curScoreLabel = nullptr;
+    engine::ui::DigitLabel* bestScoreLabel = nullptr;
+    /// Row-major (row * 10 + col, row 0 at the top); the tiles are children of the scene.
+    std::array<LumoGameElement*, kBoardCells> board{};
+
+    // --- creation ------------------------------------------------------------------
+    using engine::FillLayer::init;
+    /// Lays the scene out, then resumes the saved game or starts a new one.
+    bool init() override;
+    /// Counts the score label up by 3 per frame.
+    void step(float dt) override;
+
+    // --- geometry ------------------------------------------------------------------
+    [[nodiscard]] engine::Vec2 getPointByRowCol(int row, int col) const;
+    void getRowAndColByPoint(engine::Vec2 point, int& row, int& col) const;
+    /// The tile of (row, col), or null off the board.
+    [[nodiscard]] LumoGameElement* tileAt(int row, int col) const;
+    /// Where the piece's anchor tile lies, in scene coordinates.
+    [[nodiscard]] engine::Vec2 anchorPoint(const LumoPendingPoint* piece) const;
+
+    // --- a game --------------------------------------------------------------------
+    virtual void restart();
+    /// Replaces the tray with pieces of these shapes (left, middle, right) sliding in.
+    void dealTray(const std::array<const LumoPendingHead*, kTraySize>& shapes);
+    /// Writes the game in progress into the mode's saved record and persists it.
+    virtual void saveMatrixData() = 0;
+    /// Rebuilds board, tray and score from the mode's saved record on a fresh scene.
+    virtual void loadFromArchieve() = 0;
+
+    // --- input ---------------------------------------------------------------------
+    /// The touch listener's call-backs. Began always claims the touch; a cancelled touch
+    /// ends a drag without placing the piece.
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
+    void onTouchCancelled(const engine::Touch& touch);
+    void fadeIn(LumoPendingPoint* piece, engine::Vec2 point);
+    void fadeOut(LumoPendingPoint* piece);
+    void enterBtnPrev(engine::Object* sender, engine::ui::TouchEvent event);
+    void enterBtnRefresh(engine::Object* sender, engine::ui::TouchEvent event);
+
+    // --- placing -------------------------------------------------------------------
+    void showTipsTiles();
+    void resetTipsTiles();
+    void removePendingNode(LumoPendingPoint* piece);
+    void bornPendingNode();
+    void resetAllPendingNode();
+
+    // --- lines and score -----------------------------------------------------------
+    void checkToCrush();
+    void pushToCrushList(const std::vector<LumoGameElement*>& tiles);
+    void crushPendingTiles();
+    void animScore(engine::Vec2 point, int value);
+
+    // --- end of a game -------------------------------------------------------------
+    virtual void checkGameOver();
+    virtual void checkVideoOrOver();
+    virtual void showGameOver();
+    virtual void onVideoReward();
+    void crushRewardTiles();
+    /// Rows 3 and 4 and columns 3 to 5: the cells the continue reward clears.
+    [[nodiscard]] static bool inRewardCross(int row, int col);
+
+protected:
+    LumoBoardScene() noexcept = default;
+    ~LumoBoardScene() override;
+
+    // The shared rules behind the operations each scene names after its mode.
+    /// The fit test with the anchor tile on (row, col); marks the cells it would fill.
+    bool fitPieceAt(LumoPendingPoint* piece, int row, int col);
+    /// The preview while dragging; true when this call found a new fit and shows it.
+    bool previewDraggedPiece();
+    /// The fit test and preview at drop time.
+    bool fitDraggedPieceOnDrop();
+    /// True when the piece fits nowhere; leaves the marks of the last fit it found.
+    bool fitsNowhere(LumoPendingPoint* piece);
+    void snapPieceOntoBoard(LumoPendingPoint* piece);
+    [[nodiscard]] engine::Vec2 scoreLabelPoint() const;
+
+    // What differs between the modes.
+    /// The process-wide id of the touch dragging a piece in this mode (-1: none).
+    virtual int& activeTouch() = 0;
+    /// The next random shape for this mode at the current score.
+    virtual const LumoPendingHead* drawShape() = 0;
+    /// Scale of a piece born into the right slot after a placement.
+    [[nodiscard]] virtual float bornPieceScale() const = 0;
+    /// How far the back button is lifted.
+    [[nodiscard]] virtual float backButtonLift() const = 0;
+    [[nodiscard]] virtual int bestScore() const = 0;
+    virtual void raiseBestScore(int finalScore) = 0;
+    [[nodiscard]] virtual bool hasSavedGame() const = 0;
+    /// Resets the mode's saved record and persists it.
+    virtual void discardSavedGame() = 0;
+    /// The setting that remembers the continue offer of the game in progress.
+    [[nodiscard]] virtual const char* continueOfferKey() const = 0;
+    /// Advertising asked for whenever a game is started or resumed.
+    virtual void requestAds() = 0;
+    /// Whether the continue reward collects this occupied tile.
+    [[nodiscard]] virtual bool collectsOnReward(int row, int col, const LumoGameElement& tile) const = 0;
+    /// A new game begins (creation and restart); for the mode's own counters.
+    virtual void onNewGame() {}
+    /// The end of a move that completed no line, after its points and the scheduled test.
+    virtual void afterMoveWithoutLine() {}
+
+    // Pieces of saving and resuming that both records share.
+    /// Makes the tile of (row, col) at its place, order 1, empty; stores it in `board`.
+    LumoGameElement* createBoardTile(int row, int col);
+    void removeBoardTiles();
+    /// Writes `shown` on the score label and the mode's best score beside it.
+    void writeScoreLabels(int shown);
+    /// Deals the shapes the slots name; a slot that names no shape gets a random one.
+    void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
+    /// Copies the tray's shapes into `slots` when the tray is full.
+    void writeTrayTo(TraySlot (&slots)[kTraySize]) const;
+    /// The end of set-up: the deal sound and input unlocked.
+    void finishDeal();
+    /// Runs `callback` `seconds` from now as a game-flow action of the scene.
+    void runDelayed(float seconds, std::function<void()> callback);
+
+private:
+    bool layOutScreen();
+    void bindLayout();
+    void setGeometry();
+    void listenToTouches();
+    void sendSelectedHome();
+    void placePreviewedCells(bool place);
+    /// Empties the tiles of `crushList` with their explosions and the sound, then clears it.
+    void explodeCrushList();
+    void sweepEndBanner(engine::Sprite* banner);
+    [[nodiscard]] engine::Rect slotRect(int slot) const;
+    /// An explosion node: one that has finished before, or a new one.
+    engine::Retained<engine::Puppet> takeExplosion();
+
+    // Explosions come by the dozen with every clearing; finished ones wait here for the next.
+    std::vector<engine::Retained<engine::Puppet>> spareExplosions_;
+};

@@ -1,0 +1,118 @@
+// The end of a game: the test with its hint, the continue offer, the reward clearing and
+// the end-of-game sequence.
+#include "board/LumoGameElement.h"
+#include "bridge/LumoPlatform.h"
+#include "core/GameManage.h"
+#include "engine/actions.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "pieces/LumoPendingPoint.h"
+#include "scenes/common/LumoBoardScene.h"
+#include "ui/LumoEndSence.h"
+#include "ui/ShipinLayer.h"
+
+namespace {
+constexpr int kDeadPieceOpacity = 100;
+constexpr int kLivePieceOpacity = 255;
+constexpr float kDecisionSeconds = 1.0f;
+constexpr float kRewardSeconds = 0.5f;
+constexpr float kTestAfterRewardSeconds = 0.8f;
+constexpr int kOfferOrder = 6000;
+constexpr int kDialogOrder = 1000;
+constexpr int kBannerOrder = 40;
+
+void setTileOpacity(LumoPendingPoint* piece, int opacity) {
+    for (engine::Node* child : piece->children()) {
+        if (child->order() == LumoPendingPoint::kTileOrder) child->setOpacity(opacity);
+    }
+}
+}  // namespace
+
+bool LumoBoardScene::inRewardCross(int row, int col) {
+    return row == 3 || row == 4 || (col >= 3 && col <= 5);
+}
+
+void LumoBoardScene::checkGameOver() {
+    isBusy = true;
+    // Every piece is tested, so each one shows whether it still fits somewhere.
+    for (LumoPendingPoint* piece : tray) {
+        if (fitsNowhere(piece)) {
+            setTileOpacity(piece, kDeadPieceOpacity);
+        } else {
+            isBusy = false;
+            setTileOpacity(piece, kLivePieceOpacity);
+        }
+    }
+    if (isBusy) runDelayed(kDecisionSeconds, [this] { checkVideoOrOver(); });
+}
+
+void LumoBoardScene::checkVideoOrOver() {
+    if (hasShownVideo || !LumoPlatform::isVedioAdReady()) {
+        showGameOver();
+        return;
+    }
+    if (ShipinLayer* offer = ShipinLayer::create()) {
+        offer->InitMenu(0);
+        addChild(offer, kOfferOrder);
+    }
+    isBusy = false;
+    hasShownVideo = true;
+    // Flushed at once: an app stopped while the offer is open must not offer it again.
+    engine::SettingsStore& settings = engine::SettingsStore::shared();
+    settings.setInt(continueOfferKey(), 1);
+    settings.flush();
+}
+
+void LumoBoardScene::onVideoReward() {
+    runDelayed(kRewardSeconds, [this] { crushRewardTiles(); });
+}
+
+void LumoBoardScene::crushRewardTiles() {
+    std::vector<LumoGameElement*> collected;
+    for (int col = 0; col < kBoardCols; ++col) {
+        for (int row = 0; row < kBoardRows; ++row) {
+            LumoGameElement* tile = tileAt(row, col);
+            if (tile != nullptr && tile->isOccupied && collectsOnReward(row, col, *tile))
+                collected.push_back(tile);
+        }
+    }
+    pushToCrushList(collected);
+    // The clearing of a move without its points: a piece that happens to be lifted right
+    // now was never placed and earns nothing.
+    explodeCrushList();
+    runDelayed(kTestAfterRewardSeconds, [this] { checkGameOver(); });
+}
+
+void LumoBoardScene::showGameOver() {
+    isBusy = true;
+    discardSavedGame();
+    GameManage::playSoundEffect("GameOver.mp3");
+    engine::Sprite* banner = engine::Sprite::fromFrame("wuxiaochu.png");
+    const float x = engine::Stage::shared().view().visibleSize().width * 0.5f;
+    if (banner != nullptr) {
+        banner->setPosition(x, -100.0f);
+        banner->setScale(0.6f);
+        addChild(banner, kBannerOrder, kEndBannerTag);
+    }
+    GameManage::TotalScore = score;
+    raiseBestScore(score);
+    if (banner != nullptr) sweepEndBanner(banner);
+}
+
+void LumoBoardScene::sweepEndBanner(engine::Sprite* banner) {
+    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
+    const float x = visible.width * 0.5f;
+    const double height = visible.height;
+    // Sweeps up into view, rests, leaves above the screen; the dialog follows.
+    banner->runAction(engine::sequence({
+        engine::moveTo(0.6f, {x, static_cast<float>(height * 0.55)}),
+        engine::moveTo(0.1f, {x, visible.height * 0.5f}),
+        engine::delay(0.8f),
+        engine::moveTo(0.6f, {x, static_cast<float>(height * 1.15)}),
+        engine::call([] { LumoPlatform::showFullAd(); }),
+        engine::delay(0.4f),
+        engine::call([this] {
+            if (LumoEndSence* dialog = LumoEndSence::create()) addChild(dialog, kDialogOrder);
+        }),
+    }));
+}

@@ -1,0 +1,134 @@
+// Full rows and columns: the line test, the clearing with its explosions, the points and
+// the floating points label.
+#include <algorithm>
+
+#include "board/LumoGameElement.h"
+#include "core/CheckedMath.h"
+#include "core/GameManage.h"
+#include "core/StringConverter.h"
+#include "engine/actions.h"
+#include "engine/object.h"
+#include "pieces/LumoPendingPoint.h"
+#include "scenes/common/LumoBoardScene.h"
+
+namespace {
+constexpr int kEffectOrder = 1000;
+constexpr int kScoreLabelOrder = 350;
+constexpr float kExplosionScale = 0.8f;
+constexpr float kExplosionSeconds = 0.5f;
+constexpr float kTestAfterLineSeconds = 0.8f;
+constexpr float kTestAfterMoveSeconds = 0.4f;
+constexpr int kPointsPerTile = 10;
+constexpr float kLabelRise = 165.0f;
+
+// Rises quickly, then falls back fading, then goes.
+void floatAway(engine::Node* node) {
+    node->runAction(engine::sequence(
+        {engine::exponentialOut(engine::moveBy(0.5f, {0.0f, kLabelRise})),
+         engine::spawn({engine::sineIn(engine::moveBy(0.6f, {0.0f, -kLabelRise})), engine::fadeOut(0.6f)}),
+         engine::call([node] { node->removeFromParent(); })}));
+}
+
+// 10 per tile of the piece plus 50 n (n + 1) for n lines; n is at most 20, so no overflow.
+int movePoints(int lines, int tiles) {
+    return kPointsPerTile * (lines * (5 * lines + 5) + tiles);
+}
+}  // namespace
+
+void LumoBoardScene::checkToCrush() {
+    lineCount = 0;
+    std::vector<LumoGameElement*> line;
+    line.reserve(kBoardCols);
+    const auto collectLine = [&](auto cellOf) {
+        line.clear();
+        for (int i = 0; i < kBoardCols; ++i) {
+            const auto [row, col] = cellOf(i);
+            if (cellMask[row][col] < 1) continue;
+            LumoGameElement* tile = tileAt(row, col);
+            if (tile == nullptr || !tile->isOccupied) return;
+            line.push_back(tile);
+        }
+        pushToCrushList(line);
+        ++lineCount;
+    };
+    for (int row = 0; row < kBoardRows; ++row) collectLine([row](int i) { return std::pair{row, i}; });
+    for (int col = 0; col < kBoardCols; ++col) collectLine([col](int i) { return std::pair{i, col}; });
+
+    if (!crushList.empty()) {
+        crushPendingTiles();
+        return;
+    }
+    if (selectedPiece == nullptr) return;
+    const int points = movePoints(0, selectedPiece->getScore());
+    score = checked::saturatingAdd(score, points);
+    animScore(scoreLabelPoint(), points);
+    runDelayed(kTestAfterMoveSeconds, [this] { checkGameOver(); });
+    afterMoveWithoutLine();
+}
+
+void LumoBoardScene::pushToCrushList(const std::vector<LumoGameElement*>& tiles) {
+    for (LumoGameElement* tile : tiles) {
+        if (std::find(crushList.begin(), crushList.end(), tile) == crushList.end()) crushList.push_back(tile);
+    }
+}
+
+void LumoBoardScene::crushPendingTiles() {
+    explodeCrushList();
+    runDelayed(kTestAfterLineSeconds, [this] { checkGameOver(); });
+    if (selectedPiece == nullptr) return;
+    const int points = movePoints(lineCount, selectedPiece->getScore());
+    score = checked::saturatingAdd(score, points);
+    animScore(scoreLabelPoint(), points);
+}
+
+void LumoBoardScene::explodeCrushList() {
+    std::vector<engine::Retained<engine::Puppet>> explosions;
+    explosions.reserve(crushList.size());
+    for (LumoGameElement* tile : crushList) {
+        tile->stopAllActions();
+        tile->setMyColor(kNoTileColour);  // empty at once; the explosion only decorates
+        if (engine::Retained<engine::Puppet> explosion = takeExplosion()) {
+            explosion->setPosition(tile->position());
+            explosion->setScale(kExplosionScale);
+            addChild(explosion.get(), kEffectOrder);
+            explosion->play("Animation1");
+            explosions.push_back(std::move(explosion));
+        }
+        tile->isOccupied = false;
+    }
+    crushList.clear();
+    GameManage::playSoundEffect("Explode.mp3");
+
+    if (explosions.empty()) return;
+    // All of one clearing started together, so one call-back takes them all away.
+    runAction(engine::sequence({engine::delay(kExplosionSeconds), engine::call([this, explosions] {
+                                    for (const engine::Retained<engine::Puppet>& explosion : explosions) {
+                                        if (explosion->parent() == this) removeChild(explosion.get());
+                                        spareExplosions_.push_back(explosion);
+                                    }
+                                })}));
+}
+
+engine::Retained<engine::Puppet> LumoBoardScene::takeExplosion() {
+    if (spareExplosions_.empty()) return engine::Puppet::create("candyxiaochu");
+    engine::Retained<engine::Puppet> spare = std::move(spareExplosions_.back());
+    spareExplosions_.pop_back();
+    return spare;
+}
+
+void LumoBoardScene::animScore(engine::Vec2 point, int value) {
+    if (auto* digits = engine::ui::DigitLabel::create("3", "jiahao_shuzi_28034.png", 28, 34, '0')) {
+        digits->setAnchor({0.0f, 0.5f});
+        digits->setPosition(point + engine::Vec2{3.0f, 0.0f});
+        digits->setText(StringConverter::toString(value));
+        addChild(digits, kScoreLabelOrder);
+        floatAway(digits);
+    }
+    if (engine::Sprite* plus = engine::Sprite::fromFrame("jiahao.png")) {
+        plus->setAnchor({1.0f, 0.5f});
+        plus->setPosition(point + engine::Vec2{-3.0f, 0.0f});
+        plus->setScale(1.1f);
+        addChild(plus, kScoreLabelOrder);
+        floatAway(plus);
+    }
+}

@@ -1,0 +1,242 @@
+#include "GameAccess.h"
+
+#include <cstring>
+
+#include "SceneSearch.h"
+#include "board/LumoGameElement.h"
+#include "core/GameManage.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "pieces/LumoPendingPoint.h"
+#include "scenes/classic/LumoClassicSence.h"
+#include "scenes/common/LumoBoardScene.h"
+#include "ui/CommonRateMe.h"
+#include "ui/CommonSure.h"
+#include "ui/LumoEndSence.h"
+#include "ui/LumoMainMenuSence.h"
+#include "ui/LumoPauseSence.h"
+#include "ui/ModalDialog.h"
+#include "ui/ShipinLayer.h"
+
+// The Bomb scene joins the build later; until then Bomb mode is refused, not guessed at.
+#if __has_include("scenes/bomb/LumoBombSence.h")
+#include "scenes/bomb/LumoBombSence.h"
+#define LUMO_SCRIPT_HAS_BOMB 1
+#else
+#define LUMO_SCRIPT_HAS_BOMB 0
+class LumoBombSence;
+#endif
+
+namespace lumo::script::game {
+namespace {
+
+const LumoBombSence* asBomb(const engine::Node& node) {
+#if LUMO_SCRIPT_HAS_BOMB
+    return dynamic_cast<const LumoBombSence*>(&node);
+#else
+    (void)node;
+    return nullptr;
+#endif
+}
+
+/// The menu or a game scene: the layer a scene is made of.
+bool isGameLayer(const engine::Node& node) {
+    return dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr ||
+           dynamic_cast<const LumoBoardScene*>(&node) != nullptr;
+}
+
+const engine::Node* gameLayer(const engine::Scene& scene) {
+    for (const engine::Node* child : scene.children()) {
+        if (isGameLayer(*child)) return child;
+    }
+    return nullptr;
+}
+
+/// Dialogs are layers added to the scene's game layer or to another dialog, so only those
+/// are searched, in drawing order (bottom first).
+void collectDialogs(const engine::Node& node, std::vector<const engine::Node*>& dialogs) {
+    for (const engine::Node* child : node.children()) {
+        if (dynamic_cast<const ModalDialog*>(child) != nullptr) {
+            dialogs.push_back(child);
+            collectDialogs(*child, dialogs);
+        } else if (isGameLayer(*child)) {
+            collectDialogs(*child, dialogs);
+        }
+    }
+}
+
+template <class Record>
+std::optional<std::string> persistedDiffers(const char* key, const Record& record) {
+    const std::vector<unsigned char> stored = engine::SettingsStore::shared().getBytes(key);
+    if (stored.size() != sizeof(Record) || std::memcmp(stored.data(), &record, sizeof(Record)) != 0) {
+        return std::string("the stored \"") + key + "\" is not the record in memory";
+    }
+    return std::nullopt;
+}
+
+std::string cellName(int index) {
+    return "cell (" + std::to_string(index / kBoardCols) + ", " + std::to_string(index % kBoardCols) + ")";
+}
+
+std::optional<std::string> trayMismatch(const LumoBoardScene& scene, const TraySlot (&slots)[kTraySize]) {
+    if (scene.tray.size() < kTraySize) return std::nullopt;  // the record keeps its entries then
+    for (int i = 0; i < kTraySize; ++i) {
+        const LumoPendingHead* shape = scene.tray[i]->shape;
+        if (shape == nullptr || shape->group != slots[i].group || shape->shapeIndex != slots[i].shapeIndex) {
+            return "tray slot " + std::to_string(i) + " differs from the record";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
+    const MatrixData& record = GameManage::playerMatrixData;
+    for (int i = 0; i < kBoardCells; ++i) {
+        const LumoGameElement* tile = scene.board[i];
+        const int expected = tile != nullptr && tile->isOccupied ? tile->colour : kEmptyCell;
+        if (record.cells[i] != expected) {
+            return cellName(i) + ": record " + std::to_string(record.cells[i]) + ", board " +
+                   std::to_string(expected);
+        }
+    }
+    if (record.score != scene.score)
+        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score);
+    if (auto e = trayMismatch(scene, record.tray)) return e;
+    return persistedDiffers("matrixdata", record);
+}
+
+#if LUMO_SCRIPT_HAS_BOMB
+std::optional<std::string> bombRecordMismatch(const LumoBombSence& scene) {
+    const BombMatrixData& record = GameManage::playerBombMatrixData;
+    for (int i = 0; i < kBoardCells; ++i) {
+        const LumoGameElement* tile = scene.board[i];
+        const BombCell& c = record.cells[i];
+        if (tile == nullptr || !tile->isOccupied) {
+            if (c.colour != kEmptyCell) return cellName(i) + ": empty on the board, not in the record";
+        } else if (tile->isBomb) {
+            if (c.colour != kBombColour || c.isBomb != 1 || c.bombCount != tile->bombCount) {
+                return cellName(i) + ": the record does not hold the bomb at " +
+                       std::to_string(tile->bombCount);
+            }
+        } else if (c.colour != tile->colour) {
+            return cellName(i) + ": record colour " + std::to_string(c.colour) + ", board " +
+                   std::to_string(tile->colour);
+        }
+    }
+    if (record.score != scene.score)
+        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score);
+    if (record.movesSinceBomb != scene.movesSinceBomb) return std::string("record movesSinceBomb differs");
+    if (auto e = trayMismatch(scene, record.tray)) return e;
+    return persistedDiffers("bombmatrixdata", record);
+}
+#endif
+
+}  // namespace
+
+SceneKind runningSceneKind() {
+    const engine::Stage& stage = engine::Stage::shared();
+    if (stage.inTransition()) return SceneKind::Transition;
+    const engine::Scene* scene = stage.runningScene();
+    if (scene == nullptr) return SceneKind::None;
+    const engine::Node* layer = gameLayer(*scene);
+    if (layer == nullptr) return SceneKind::None;
+    if (dynamic_cast<const LumoMainMenuSence*>(layer) != nullptr) return SceneKind::Menu;
+    if (dynamic_cast<const LumoClassicSence*>(layer) != nullptr) return SceneKind::Classic;
+    if (asBomb(*layer) != nullptr) return SceneKind::Bomb;
+    return SceneKind::None;
+}
+
+const char* sceneKindName(SceneKind kind) {
+    switch (kind) {
+        case SceneKind::Transition:
+            return "transition";
+        case SceneKind::Menu:
+            return "menu";
+        case SceneKind::Classic:
+            return "classic";
+        case SceneKind::Bomb:
+            return "bomb";
+        case SceneKind::None:
+            break;
+    }
+    return "none";
+}
+
+LumoBoardScene* runningBoardScene() {
+    const engine::Stage& stage = engine::Stage::shared();
+    if (stage.inTransition() || stage.runningScene() == nullptr) return nullptr;
+    const engine::Node* layer = gameLayer(*stage.runningScene());
+    return const_cast<LumoBoardScene*>(dynamic_cast<const LumoBoardScene*>(layer));
+}
+
+bool isBombScene(const LumoBoardScene& scene) {
+    return asBomb(scene) != nullptr;
+}
+
+bool bombModeBuilt() {
+    return LUMO_SCRIPT_HAS_BOMB != 0;
+}
+
+std::optional<int> movesSinceBomb(const LumoBoardScene& scene) {
+#if LUMO_SCRIPT_HAS_BOMB
+    if (const LumoBombSence* bomb = asBomb(scene)) return bomb->movesSinceBomb;
+#else
+    (void)scene;
+#endif
+    return std::nullopt;
+}
+
+const char* gameClassName(const engine::Node& node) {
+    // Most derived first where classes share a base.
+    if (dynamic_cast<const CommonRateMe*>(&node) != nullptr) return "CommonRateMe";
+    if (dynamic_cast<const CommonSure*>(&node) != nullptr) return "CommonSure";
+    if (dynamic_cast<const LumoEndSence*>(&node) != nullptr) return "LumoEndSence";
+    if (dynamic_cast<const LumoPauseSence*>(&node) != nullptr) return "LumoPauseSence";
+    if (dynamic_cast<const ShipinLayer*>(&node) != nullptr) return "ShipinLayer";
+    if (dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr) return "LumoMainMenuSence";
+    if (dynamic_cast<const LumoClassicSence*>(&node) != nullptr) return "LumoClassicSence";
+    if (asBomb(node) != nullptr) return "LumoBombSence";
+    return nullptr;
+}
+
+std::vector<const engine::Node*> openDialogs() {
+    std::vector<const engine::Node*> dialogs;
+    if (const engine::Scene* scene = engine::Stage::shared().runningScene()) collectDialogs(*scene, dialogs);
+    return dialogs;
+}
+
+engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs, const std::string& className) {
+    engine::Node* found = nullptr;
+    for (const engine::Node* dialog : dialogs) {
+        const char* name = gameClassName(*dialog);
+        if (name != nullptr && className == name) found = const_cast<engine::Node*>(dialog);
+    }
+    return found;
+}
+
+bool fitsAt(LumoBoardScene& scene, LumoPendingPoint& piece, int row, int col) {
+    bool fits = false;
+#if LUMO_SCRIPT_HAS_BOMB
+    if (auto* bomb = dynamic_cast<LumoBombSence*>(&scene)) {
+        fits = bomb->bombMatchTileByRowAndCol(&piece, row, col);
+    } else
+#endif
+        if (auto* classic = dynamic_cast<LumoClassicSence*>(&scene)) {
+        fits = classic->matchTileByRowAndCol(&piece, row, col);
+    }
+    scene.resetTipsTiles();
+    return fits;
+}
+
+std::optional<std::string> recordMismatch(const LumoBoardScene& scene) {
+#if LUMO_SCRIPT_HAS_BOMB
+    if (const LumoBombSence* bomb = asBomb(scene)) {
+        if (auto e = bombRecordMismatch(*bomb)) return e;
+        return persistedDiffers("data", GameManage::playerData);
+    }
+#endif
+    if (auto e = classicRecordMismatch(scene)) return e;
+    return persistedDiffers("data", GameManage::playerData);
+}
+
+}  // namespace lumo::script::game

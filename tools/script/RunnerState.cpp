@@ -1,0 +1,91 @@
+#include "RunnerState.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/audio.h"
+#include "engine/platform.h"
+#include "engine/stage.h"
+
+namespace lumo::script {
+
+const JavaMethodSignature kJavaMethods[15] = {
+    {"playAd", "()V"},
+    {"HideBanner", "()V"},
+    {"isZh", "()I"},
+    {"showLeaderboards", "()V"},
+    {"reportScore", "(Ljava/lang/String;I)V"},
+    {"incrementAchievement", "(Ljava/lang/String;I)V"},
+    {"unlockAchievement", "(Ljava/lang/String;)V"},
+    {"showAchievements", "()V"},
+    {"prepareFullAd", "()V"},
+    {"showFullAd", "()V"},
+    {"openURL", "(Ljava/lang/String;)V"},
+    {"loadRewardAd", "()V"},
+    {"showRewardAd", "()V"},
+    {"isVideoAdLoaded", "()I"},
+    {"isSignIn", "()I"},
+};
+
+bool isJavaMethod(const std::string& name) {
+    return std::any_of(std::begin(kJavaMethods), std::end(kJavaMethods),
+                       [&](const JavaMethodSignature& m) { return name == m.name; });
+}
+
+namespace {
+
+std::unique_ptr<engine::FakeJava> makeFakeJava() {
+    auto fake = std::make_unique<engine::FakeJava>();
+    for (const JavaMethodSignature& m : kJavaMethods) fake->declare(kJavaClass, m.name, m.signature);
+    // As a phone with no video ready, signed in to a one-pixel banner, not in Chinese.
+    fake->setResult("isVideoAdLoaded", 0);
+    fake->setResult("isSignIn", 1);
+    fake->setResult("isZh", 0);
+    return fake;
+}
+
+}  // namespace
+
+RunnerState::RunnerState(RunnerOptions runnerOptions, std::ostream& output, std::ostream& errors)
+    : options(std::move(runnerOptions)), out(output), err(errors), pendingFakeJava(makeFakeJava()) {}
+
+RunnerState::~RunnerState() {
+    if (!temporaryDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryDirectory, ignored);
+    }
+}
+
+engine::FakeJava* RunnerState::fakeJava() const {
+    if (!launched) return useFakeJava ? pendingFakeJava.get() : nullptr;
+    return dynamic_cast<engine::FakeJava*>(&engine::Java::shared().backend());
+}
+
+void RunnerState::collectOutput() {
+    for (engine::EffectPlay& e : engine::Audio::shared().takeEffects()) sounds.push_back(std::move(e.name));
+    if (launched) {
+        if (engine::FakeJava* fake = fakeJava()) {
+            for (std::string& call : fake->takeCalls()) javaCalls.push_back(std::move(call));
+        }
+    }
+    for (std::string& url : engine::Platform::shared().takeAddresses()) urls.push_back(std::move(url));
+}
+
+bool RunnerState::stepFrame() {
+    engine::Stage& stage = engine::Stage::shared();
+    if (stage.mainLoopEnded()) return false;
+    stage.frame(static_cast<float>(1.0 / 60.0));
+    ++framesStepped;
+    if (frameObserver) frameObserver();
+    if (options.afterFrame) options.afterFrame();
+    return true;
+}
+
+void RunnerState::stepFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        if (!stepFrame()) return;
+    }
+}
+
+}  // namespace lumo::script

@@ -1,0 +1,48 @@
+#include "ScriptRunner.h"
+
+#include <istream>
+#include <ostream>
+
+#include "RunnerState.h"
+
+namespace lumo::script {
+
+ScriptRunner::ScriptRunner(RunnerOptions options, std::ostream& out, std::ostream& err)
+    : state_(std::make_unique<RunnerState>(std::move(options), out, err)) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::run(std::istream& scenario) {
+    std::string line;
+    int number = 0;
+    while (std::getline(scenario, line)) {
+        if (!runLine(line, ++number)) return 1;
+    }
+    return 0;
+}
+
+bool ScriptRunner::runLine(std::string_view line, int lineNumber) {
+    RunnerState& s = *state_;
+    auto report = [&](const std::string& message) {
+        s.err << "line " << lineNumber << ": " << message << '\n';
+        s.err.flush();
+        return false;
+    };
+
+    ParsedLine parsed = parseLine(line);
+    if (!parsed.error.empty()) return report(parsed.error);
+    if (!parsed.command) return true;
+
+    CommandError error;
+    try {
+        error = std::visit([&s](const auto& command) { return execute(s, command); }, *parsed.command);
+    } catch (const std::exception& e) {
+        // The game does not throw; this is the runner's own last line of defence.
+        error = std::string("internal error: ") + e.what();
+    }
+    s.out.flush();
+    if (error) return report(*error);
+    return true;
+}
+
+}  // namespace lumo::script

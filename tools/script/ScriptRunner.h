@@ -1,0 +1,51 @@
+#pragma once
+// lumo-script: runs the real game on the engine's headless backends from a scenario (one
+// command per line, `#` starts a comment) and prints JSON dumps. The language is described
+// in docs/runner.md.
+//
+// The runner owns the game thread while it runs: every command, every frame and every hook
+// call happens inside `run` / `runLine`, on the caller's thread.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lumo::script {
+
+struct RunnerState;
+
+struct RunnerOptions {
+    /// Directory that holds res/; empty means the source tree the runner was built from.
+    std::string assetsRoot;
+    /// Called after every frame the runner steps (the desktop host renders there).
+    std::function<void()> afterFrame;
+    /// False when the host has installed its own audio, platform and Java backends: the
+    /// runner then installs none, and the `java`, `java-return` and `java-missing`
+    /// commands are errors.
+    bool installBackends = true;
+    /// When the stage already has a view (the host's), `launch` uses it as it is and a
+    /// scenario's `frame` is ignored. False resizes that view to the scenario's frame.
+    /// Without a view, `launch` always creates one.
+    bool reuseExistingView = true;
+};
+
+class ScriptRunner {
+public:
+    /// Dumps and summaries go to `out`, error messages ("line N: …") to `err`; both streams
+    /// must outlive the runner.
+    explicit ScriptRunner(RunnerOptions options, std::ostream& out, std::ostream& err);
+    ~ScriptRunner();  // deletes the temporary settings file, if it made one
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    /// Runs a whole scenario and stops at the first error. 0 on success, 1 after an error.
+    int run(std::istream& scenario);
+    /// Runs one line, numbered `lineNumber` in messages. False after an error.
+    bool runLine(std::string_view line, int lineNumber);
+
+private:
+    std::unique_ptr<RunnerState> state_;
+};
+
+}  // namespace lumo::script

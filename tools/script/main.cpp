@@ -1,0 +1,48 @@
+// lumo-script [--assets DIR] [SCENARIO]: runs a scenario file (or standard input) through
+// the game, headless. Exit status 0 when every command succeeded, 1 after an error in the
+// scenario, 2 for a bad command line or an unreadable file.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "ScriptRunner.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: lumo-script [--assets DIR] [SCENARIO | -]\n"
+                 "Runs the scenario (standard input when none or '-') and prints JSON dumps.\n"
+                 "The language is described in docs/runner.md.\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lumo::script::RunnerOptions options;
+    std::string scenario;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--assets" && i + 1 < argc) {
+            options.assetsRoot = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return usage();
+        } else if (scenario.empty()) {
+            scenario = arg;
+        } else {
+            return usage();
+        }
+    }
+
+    lumo::script::ScriptRunner runner(std::move(options), std::cout, std::cerr);
+    if (scenario.empty() || scenario == "-") return runner.run(std::cin);
+    std::ifstream file(scenario);
+    if (!file) {
+        std::cerr << "lumo-script: cannot read '" << scenario << "'\n";
+        return 2;
+    }
+    return runner.run(file);
+}

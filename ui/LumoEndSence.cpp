@@ -1,0 +1,138 @@
+#include "ui/LumoEndSence.h"
+
+#include <algorithm>
+
+#include "bridge/LumoPlatform.h"
+#include "core/CheckedMath.h"
+#include "core/GameConfig.h"
+#include "core/GameManage.h"
+#include "core/StringConverter.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "engine/ui/layout.h"
+#include "ui/ButtonBinding.h"
+#include "ui/CommonRateMe.h"
+#include "ui/GameSceneAccess.h"
+#include "ui/MenuNavigation.h"
+
+namespace {
+constexpr int kSmallScore = 450;
+constexpr int kSmallScoreStep = 6;
+constexpr int kFramesForLargeScores = 50;
+}  // namespace
+
+int LumoEndSence::countStepFor(int totalScore) {
+    return totalScore < kSmallScore ? kSmallScoreStep : totalScore / kFramesForLargeScores;
+}
+
+void LumoEndSence::onEnter() {
+    ModalDialog::onEnter();
+    if (mask_ == nullptr) mask_ = addMask(30, false);
+    claimAllTouches();
+    loadLayout();
+}
+
+void LumoEndSence::loadLayout() {
+    if (mask_ != nullptr) mask_->setVisible(true);
+    if (panel_ != nullptr) return;
+
+    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
+    panel_ = engine::ui::loadLayout("over.ExportJson");
+    if (panel_ != nullptr) {
+        panel_->runAction(popIn(1.0f, 0.98f));
+        panel_->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.58));
+        panel_->setScale(0.8f);
+        addChild(panel_, 40);
+
+        bindButton(panel_, "btnplay", this, &LumoEndSence::onBtnClose);
+        bindButton(panel_, "btnreplay", this, &LumoEndSence::onBtnRestart);
+        bindButton(panel_, "btnhome", this, &LumoEndSence::onBtnLeaveGame);
+
+        scoreLabel_ = panel_->requireAs<engine::ui::DigitLabel>("curScore");
+        if (scoreLabel_ != nullptr) scoreLabel_->setText("0");
+        if (auto* best = panel_->requireAs<engine::ui::DigitLabel>("maxScore")) {
+            const PlayerData& record = GameManage::playerData;
+            best->setText(
+                StringConverter::toString(GameManage::bBombLayer ? record.bombMaxScore : record.maxScore));
+        }
+    }
+
+    countStep_ = countStepFor(GameManage::TotalScore);
+    GameManage::playSoundEffect("fk_highscore.mp3");
+    startStep();
+
+    setKeyInputEnabled(true);
+    setKeyHandler([this](int keyCode) { onKeyReleased(keyCode); });
+}
+
+void LumoEndSence::step(float dt) {
+    (void)dt;
+    const int total = GameManage::TotalScore;
+    if (shownScore_ < total) {
+        if (scoreLabel_ != nullptr && scoreLabel_->runningActionCount() == 0) {
+            scoreLabel_->runAction(
+                engine::sequence({engine::scaleTo(0.5f, 1.3f), engine::scaleTo(0.5f, 1.0f)}));
+        }
+        shownScore_ = std::min(checked::saturatingAdd(shownScore_, countStep_), total);
+        if (scoreLabel_ != nullptr) scoreLabel_->setText(StringConverter::toString(shownScore_));
+        return;
+    }
+    if (total > kRatingThreshold && engine::SettingsStore::shared().getInt("rate", 0) == 0) {
+        if (CommonRateMe* rating = CommonRateMe::create()) {
+            rating->InitMenu(0);
+            addChild(rating, 350);
+        }
+    }
+    stopStep();
+}
+
+void LumoEndSence::onBtnClose(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::playerData.maxScore);
+    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::playerData.bombMaxScore);
+    LumoPlatform::showLeaderboards();
+}
+
+void LumoEndSence::onBtnRestart(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    GameSceneAccess::restartScene(parent(), GameManage::bBombLayer);
+    removeFromParent();
+}
+
+void LumoEndSence::onBtnLeaveGame(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    leaveToMenu();
+}
+
+void LumoEndSence::onKeyReleased(int keyCode) {
+    if (keyCode == engine::KeyBack || keyCode == engine::KeyBackspace || keyCode == engine::KeyEnter)
+        leaveToMenu();
+}
+
+void LumoEndSence::leaveToMenu() {
+    MenuNavigation::fadeToMainMenu();
+}
+
+void LumoEndSence::onRateYes(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    engine::SettingsStore::shared().setInt("rate", 1);
+    LumoPlatform::jumpToCommentArea();
+}
+
+void LumoEndSence::onRateNo(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    const int declined = checked::saturatingAdd(store.getInt("cancelRate", 0), 1);
+    store.setInt("cancelRate", declined);
+    if (declined >= 2) store.setInt("rate", 1);
+}

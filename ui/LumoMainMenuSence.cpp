@@ -1,0 +1,242 @@
+#include "ui/LumoMainMenuSence.h"
+
+#include "bridge/LumoPlatform.h"
+#include "core/GameConfig.h"
+#include "core/GameManage.h"
+#include "engine/audio.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "engine/ui/layout.h"
+#include "ui/ButtonBinding.h"
+#include "ui/CommonSure.h"
+#include "ui/GameSceneAccess.h"
+#include "ui/MenuNavigation.h"
+
+namespace {
+constexpr float kDesignWidth = 720.0f;
+constexpr float kDesignHeight = 1280.0f;
+constexpr float kTallScreenRatio = 1.8f;
+constexpr float kBackdropMargin = 10.0f;
+constexpr int kQuitDialogOrder = 350;
+
+constexpr float kEffectsVolumeOn = 0.8f;
+constexpr float kMusicVolumeOn = 0.2f;
+
+engine::ui::ImageRef file(const char* name) {
+    return {name, engine::ui::ImageSource::File};
+}
+engine::ui::ImageRef frame(const char* name) {
+    return {name, engine::ui::ImageSource::Frame};
+}
+
+void showNormalImage(engine::ui::Button* button, engine::ui::ImageRef image) {
+    if (button != nullptr) button->setImages(std::move(image), {}, {});
+}
+
+void liftBy(engine::Node* node, float dy) {
+    if (node != nullptr) node->setY(node->y() + dy);
+}
+
+bool isBackKey(int keyCode) {
+    return keyCode == engine::KeyBack || keyCode == engine::KeyBackspace || keyCode == engine::KeyEnter;
+}
+}  // namespace
+
+engine::Scene* LumoMainMenuSence::createScene() {
+    LumoMainMenuSence* menu = create();
+    engine::Scene* scene = menu != nullptr ? engine::Scene::create() : nullptr;
+    if (scene == nullptr) return nullptr;
+    scene->addChild(menu, 0, kLayerTag);
+    return scene;
+}
+
+bool LumoMainMenuSence::init() {
+    if (!engine::FillLayer::init()) return false;
+    setUpBackground();
+    setUpLayout();
+    installBackKey();
+    return true;
+}
+
+void LumoMainMenuSence::setUpBackground() {
+    engine::Stage& stage = engine::Stage::shared();
+    engine::Sprite* backdrop = engine::Sprite::fromFile("adbg.png");
+    if (backdrop == nullptr) return;
+    backdrop->setAnchor({0.0f, 0.0f});
+
+    const engine::Size2 frameSize = stage.view().frameSize();
+    const float banner = static_cast<float>(GameManage::bannerHeight);
+    // A frame without width cannot be tall; without the test H / W would be infinite.
+    if (frameSize.width > 0.0f && frameSize.height / frameSize.width > kTallScreenRatio) {
+        stage.view().setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedWidth);
+        backdrop->setScaleY(banner * kDesignWidth / frameSize.width + kBackdropMargin);
+    } else {
+        stage.view().setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedHeight);
+        backdrop->setScaleY(banner * kDesignHeight / frameSize.height + kBackdropMargin);
+    }
+
+    const engine::Size2 visible = stage.view().visibleSize();
+    const engine::Vec2 origin = stage.view().visibleOrigin();
+    engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg");
+    if (background == nullptr) return;
+    background->setPosition(engine::Vec2{visible.width * 0.5f, visible.height * 0.5f} + origin);
+    if (visible.height > kDesignHeight) background->setScale(visible.height / kDesignHeight);
+    const float backgroundWidth = background->contentSize().width;
+    const float backdropWidth = backdrop->contentSize().width;
+    if (backgroundWidth < visible.width) {
+        // Pictures whose size is unknown (missing files) keep their scale of 1.
+        if (backgroundWidth > 0.0f) background->setScaleX(visible.width / backgroundWidth);
+        if (backdropWidth > 0.0f) backdrop->setScaleX(visible.width / backdropWidth);
+    }
+    addChild(background, 0);
+    addChild(backdrop, 0);
+}
+
+void LumoMainMenuSence::setUpLayout() {
+    layout_ = engine::ui::loadLayout("login.ExportJson");
+    if (layout_ == nullptr) return;
+    addChild(layout_, 40);
+
+    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
+    if (engine::ui::Widget* top = layout_->require("top")) top->setX(visible.width * 0.5f);
+    engine::ui::Widget* middle = layout_->require("middle");
+    if (middle != nullptr) middle->setX(visible.width * 0.5f);
+    liftBy(layout_->require("Image_4"), GameManage::offsetY);
+    if (middle != nullptr) bindMenuButtons(middle);
+}
+
+void LumoMainMenuSence::bindMenuButtons(engine::ui::Widget* middle) {
+    const float lift = GameManage::offsetY;
+
+    // The play buttons are optional: a layout may offer only one mode.
+    if (auto* play = middle->findAs<engine::ui::Button>("btnplay")) {
+        play->setTouchHandler(
+            [this](engine::Object* s, engine::ui::TouchEvent e) { enterBtnPlayGame(s, e); });
+        liftBy(play, lift);
+        showNormalImage(play, file("btn_play_1.png"));
+    }
+    if (auto* playBomb = middle->findAs<engine::ui::Button>("btnplay_bomb")) {
+        playBomb->setTouchHandler(
+            [this](engine::Object* s, engine::ui::TouchEvent e) { enterBtnPlayBombGame(s, e); });
+        liftBy(playBomb, lift);
+        showNormalImage(playBomb, file("btn_rect.png"));
+    }
+
+    engine::ui::Button* sound = bindButton(middle, "btnsound", this, &LumoMainMenuSence::onBtnSound);
+    liftBy(sound, lift);
+    showNormalImage(sound, frame(GameManage::SoundOn ? "sound.png" : "no_sound.png"));
+
+    engine::ui::Button* music = bindButton(middle, "btnmusic", this, &LumoMainMenuSence::onBtnMusic);
+    liftBy(music, lift);
+    showNormalImage(music, frame(GameManage::MusicOn ? "music.png" : "no_music.png"));
+
+    engine::ui::Button* leaderboard =
+        bindButton(middle, "btnpaihang", this, &LumoMainMenuSence::onBtnLeaderBoard);
+    liftBy(leaderboard, lift);
+    engine::ui::Button* rate = bindButton(middle, "btnrate", this, &LumoMainMenuSence::onBtnRate);
+    liftBy(rate, lift);
+
+    if (leaderboard != nullptr) {
+        if (engine::ui::Widget* tips = leaderboard->find("paihangtips")) tips->setVisible(false);
+    }
+    if (rate != nullptr) {
+        if (engine::ui::Widget* badge = rate->find("Image_6")) badge->setVisible(false);
+    }
+}
+
+void LumoMainMenuSence::installBackKey() {
+    setKeyInputEnabled(true);
+    setKeyHandler([this](int keyCode) { onKeyReleased(keyCode); });
+}
+
+void LumoMainMenuSence::onKeyReleased(int keyCode) {
+    if (!isBackKey(keyCode)) return;
+    CommonSure* question = CommonSure::create();
+    if (question == nullptr) return;
+    question->InitMenu(CommonSure::kQuitKind);
+    question->RegisterSureCallBack(this, dialogCallback(&LumoMainMenuSence::onQuitYes));
+    question->RegisterCancelCallBack(this, dialogCallback(&LumoMainMenuSence::onQuitNo));
+    addChild(question, kQuitDialogOrder);
+    // One question at a time: the back key rests until the answer is "no".
+    setKeyInputEnabled(false);
+}
+
+void LumoMainMenuSence::startGameScene(engine::Layer* gameLayer) {
+    if (gameLayer == nullptr) return;  // stay on the menu
+    engine::Scene* scene = engine::Scene::create();
+    if (scene == nullptr) return;
+    scene->addChild(gameLayer);
+    engine::Stage::shared().fadeToScene(scene, MenuNavigation::kFadeSeconds);
+}
+
+void LumoMainMenuSence::enterBtnPlayGame(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::bBombLayer = false;
+    GameManage::playSoundEffect("button.mp3");
+    startGameScene(GameSceneAccess::createClassicScene());
+}
+
+void LumoMainMenuSence::enterBtnPlayBombGame(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::bBombLayer = true;
+    GameManage::playSoundEffect("button.mp3");
+    startGameScene(GameSceneAccess::createBombScene());
+}
+
+void LumoMainMenuSence::onBtnSound(engine::Object* sender, engine::ui::TouchEvent event) {
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    auto* button = dynamic_cast<engine::ui::Button*>(sender);
+    if (button == nullptr) return;
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    GameManage::SoundOn = !GameManage::SoundOn;
+    engine::Audio::shared().setEffectsVolume(GameManage::SoundOn ? kEffectsVolumeOn : 0.0f);
+    store.setInt("soundeffect", GameManage::SoundOn ? 1 : 0);
+    store.flush();
+    showNormalImage(button, frame(GameManage::SoundOn ? "sound.png" : "no_sound.png"));
+}
+
+void LumoMainMenuSence::onBtnMusic(engine::Object* sender, engine::ui::TouchEvent event) {
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    // The music keeps playing while off; the switch only silences it.
+    GameManage::MusicOn = !GameManage::MusicOn;
+    engine::Audio::shared().setMusicVolume(GameManage::MusicOn ? kMusicVolumeOn : 0.0f);
+    store.setInt("soundmusic", GameManage::MusicOn ? 1 : 0);
+    store.flush();
+    showNormalImage(dynamic_cast<engine::ui::Button*>(sender),
+                    frame(GameManage::MusicOn ? "music.png" : "no_music.png"));
+}
+
+void LumoMainMenuSence::onBtnLeaderBoard(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    GameManage::playSoundEffect("button.mp3");
+    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::playerData.maxScore);
+    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::playerData.bombMaxScore);
+    LumoPlatform::showLeaderboards();
+}
+
+void LumoMainMenuSence::onBtnRate(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    // Stored first, so that it holds even when the store page cannot be opened.
+    engine::SettingsStore::shared().setInt("rate", 1);
+    GameManage::playSoundEffect("button.mp3");
+    LumoPlatform::jumpToCommentArea();
+}
+
+void LumoMainMenuSence::onQuitYes(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    engine::Stage::shared().endMainLoop();
+}
+
+void LumoMainMenuSence::onQuitNo(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    installBackKey();
+}

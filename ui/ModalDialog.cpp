@@ -1,0 +1,65 @@
+#include "ui/ModalDialog.h"
+
+#include "engine/stage.h"
+
+namespace {
+// The mask picture is 128 units high; scaling by visible height / 128 covers the screen.
+constexpr float kMaskPictureHeight = 128.0f;
+}  // namespace
+
+ModalDialog::~ModalDialog() {
+    if (listener_ == nullptr) return;
+    engine::Stage::shared().input().remove(listener_);
+    listener_->onBegan = nullptr;
+    listener_->onMoved = nullptr;
+    listener_->onEnded = nullptr;
+    listener_->release();
+}
+
+void ModalDialog::onEnter() {
+    engine::Layer::onEnter();
+    if (listener_ != nullptr) claimAllTouches();
+}
+
+bool ModalDialog::onTouchBegan(const engine::Touch& touch) {
+    (void)touch;
+    return true;
+}
+
+void ModalDialog::onTouchMoved(const engine::Touch& touch) {
+    (void)touch;
+}
+
+void ModalDialog::onTouchEnded(const engine::Touch& touch) {
+    (void)touch;
+}
+
+engine::Sprite* ModalDialog::addMask(int order, bool visible) {
+    const engine::Size2 visibleSize = engine::Stage::shared().view().visibleSize();
+    engine::Sprite* mask = engine::Sprite::fromFile("layermask.png");
+    if (mask == nullptr) return nullptr;
+    mask->setScale(visibleSize.height / kMaskPictureHeight);
+    mask->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    mask->setVisible(visible);
+    addChild(mask, order);
+    return mask;
+}
+
+void ModalDialog::claimAllTouches() {
+    engine::InputRouter& input = engine::Stage::shared().input();
+    if (listener_ == nullptr) {
+        listener_ = engine::TouchListener::create();
+        if (listener_ == nullptr) return;
+        listener_->retain();
+        listener_->swallows = true;
+        listener_->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+        listener_->onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
+        listener_->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
+    }
+    input.remove(listener_);  // being shown again must not register twice
+    input.add(listener_, this);
+}
+
+engine::Action* ModalDialog::popIn(float peak, float rest) {
+    return engine::sequence({engine::sineOut(engine::scaleTo(0.2f, peak)), engine::scaleTo(0.15f, rest)});
+}

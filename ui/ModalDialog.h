@@ -1,0 +1,32 @@
+#pragma once
+// What every dialog of the game shares: a dimming mask over the screen, the panel's
+// pop-in, and a touch listener that claims and swallows every touch, so nothing beneath
+// the dialog can be touched while it is open (its own buttons sit above it and still get
+// theirs).
+#include "engine/actions.h"
+#include "engine/input.h"
+#include "engine/sprite.h"
+
+class ModalDialog : public engine::Layer {
+public:
+    ~ModalDialog() override;
+
+    /// Re-registers the touch listener, which leaving the tree drops.
+    void onEnter() override;
+
+    /// Claims every touch.
+    virtual bool onTouchBegan(const engine::Touch& touch);
+    virtual void onTouchMoved(const engine::Touch& touch);
+    virtual void onTouchEnded(const engine::Touch& touch);
+
+protected:
+    /// Adds "layermask.png" scaled by visible height / 128, centred on the visible area.
+    engine::Sprite* addMask(int order, bool visible);
+    /// Registers the dialog's one-by-one, swallowing touch listener (again, if it was).
+    void claimAllTouches();
+    /// Scale to `peak` over 0.2 s with a sine ease-out, then to `rest` over 0.15 s.
+    static engine::Action* popIn(float peak, float rest);
+
+private:
+    engine::TouchListener* listener_ = nullptr;
+};

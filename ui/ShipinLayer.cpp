@@ -1,0 +1,70 @@
+#include "ui/ShipinLayer.h"
+
+#include <algorithm>
+
+#include "bridge/LumoPlatform.h"
+#include "engine/stage.h"
+#include "engine/ui/layout.h"
+#include "ui/ButtonBinding.h"
+#include "ui/GameSceneAccess.h"
+
+void ShipinLayer::InitMenu(int unused) {
+    (void)unused;
+    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
+
+    mask = addMask(30, true);
+    claimAllTouches();
+
+    panel = engine::ui::loadLayout("bubbleshipin.json");
+    if (panel != nullptr) {
+        // The pop-in starts before the scale of 0.8 is set and so ends at scale 1.
+        panel->runAction(popIn(1.0f, 1.0f));
+        panel->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.58));
+        panel->setScale(0.8f);
+        addChild(panel, 40);
+
+        bindButton(panel, "btnrate", this, &ShipinLayer::onSure);
+        bindButton(panel, "Button_close", this, &ShipinLayer::onNo);
+        // Optional: without the bar the countdown still closes the offer.
+        progressBar = panel->findAs<engine::ui::ProgressBar>("progressbar");
+    }
+
+    countdown_ = kOfferSeconds;
+    startStep();
+}
+
+void ShipinLayer::step(float dt) {
+    if (countdown_ < 0.0f) return;
+    countdown_ -= dt;
+    if (progressBar != nullptr) progressBar->setPercent(std::max(0.0f, countdown_ / kOfferSeconds * 100.0f));
+    if (countdown_ <= 0.0f) closeAndEndGame();
+}
+
+void ShipinLayer::onSure(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    if (LumoPlatform::isVedioAdReady()) LumoPlatform::showVedioAd();
+    removeFromParent();
+}
+
+void ShipinLayer::onNo(engine::Object* sender, engine::ui::TouchEvent event) {
+    (void)sender;
+    if (event != engine::ui::TouchEvent::Ended) return;
+    closeAndEndGame();
+}
+
+void ShipinLayer::closeAndEndGame() {
+    stopStep();
+    if (mask != nullptr) mask->setVisible(false);
+    // The removal may destroy this dialog: nothing below touches it.
+    removeFromParent();
+    GameSceneAccess::showGameOverInExistingScenes();
+}
+
+void ShipinLayer::RegisterSureCallBack(engine::Object* target, DialogCallback callback) {
+    sureTarget = {target, callback};
+}
+
+void ShipinLayer::RegisterCancelCallBack(engine::Object* target, DialogCallback callback) {
+    cancelTarget = {target, callback};
+}
