@@ -27,17 +27,44 @@ Assets& Assets::shared() {
 void Assets::reset() {
     root_ = std::string(1, '.');  // not = ".": GCC 12 reports a false -Wrestrict there
     paths_.clear();
+    forget();
+}
+
+void Assets::forget() {
+    found_.clear();
+    images_.clear();
+}
+
+void Assets::setRoot(std::string dir) {
+    root_ = std::move(dir);
+    forget();
 }
 
 void Assets::appendSearchPath(std::string path) {
     paths_.push_back(std::move(path));
+    forget();
 }
 
 void Assets::setSearchPaths(std::vector<std::string> paths) {
     paths_ = std::move(paths);
+    forget();
 }
 
 std::optional<std::string> Assets::find(const std::string& name) const {
+    if (const auto it = found_.find(name); it != found_.end()) return it->second;
+    return found_.emplace(name, search(name)).first->second;
+}
+
+std::optional<FoundImage> Assets::findImage(const std::string& name) const {
+    if (const auto it = images_.find(name); it != images_.end()) return it->second;
+    std::optional<FoundImage> image;
+    if (const auto path = find(name)) {
+        if (const auto size = probeImageSize(*path)) image = FoundImage{*path, *size};
+    }
+    return images_.emplace(name, image).first->second;
+}
+
+std::optional<std::string> Assets::search(const std::string& name) const {
     if (name.empty()) return std::nullopt;
     const fs::path asked(name);
     if (asked.is_absolute()) {

@@ -268,11 +268,9 @@ bool Puppet::init(const std::string& name) {
                 look.image = frame->image;
                 look.source = frame->source;
             }
-        } else if (const auto path = Assets::shared().find(part.image)) {
-            if (const auto size = probeImageSize(*path)) {
-                look.image = *path;
-                look.source = {{0, 0}, {static_cast<float>(size->width), static_cast<float>(size->height)}};
-            }
+        } else if (const auto image = Assets::shared().findImage(part.image)) {
+            look.image = image->path;
+            look.source = {{0, 0}, {static_cast<float>(image->size.width), static_cast<float>(image->size.height)}};
         }
         if (look.image.empty()) logWarning("puppet '" + name + "': picture '" + part.image + "' not found");
         looks_.push_back(std::move(look));

@@ -40,15 +40,11 @@ bool Sprite::init(const std::string& name, bool isFrame) {
         } else {
             logWarning("sprite: no sheet frame named '" + name + "'");
         }
-    } else if (const auto path = Assets::shared().find(name)) {
-        if (const auto size = probeImageSize(*path)) {
-            image_ = *path;
-            source_ = {{0, 0}, {static_cast<float>(size->width), static_cast<float>(size->height)}};
-        } else {
-            logWarning("sprite: '" + *path + "' is not a readable PNG or JPEG image");
-        }
+    } else if (const auto image = Assets::shared().findImage(name)) {
+        image_ = image->path;
+        source_ = {{0, 0}, {static_cast<float>(image->size.width), static_cast<float>(image->size.height)}};
     } else {
-        logWarning("sprite: image file '" + name + "' not found");
+        logWarning("sprite: image file '" + name + "' not found or not a readable PNG or JPEG image");
     }
     setContentSize(source_.size);
     return true;

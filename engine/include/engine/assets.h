@@ -1,33 +1,16 @@
 #pragma once
 // Resource search paths. Names are looked up in each search path in order, relative to
 // the root directory; an absolute name or one found as given is used as it is.
+//
+// Assets do not change while the game runs, so lookups are remembered until the root or
+// the search paths change: a drop creates a dozen sprites, and asking the file system each
+// time would cost more than the rules of the move.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
-
-class Assets {
-public:
-    static Assets& shared();
-    void reset();
-
-    /// Directory that relative search paths start from (the host sets it; default ".").
-    void setRoot(std::string dir) { root_ = std::move(dir); }
-    [[nodiscard]] const std::string& root() const { return root_; }
-    void appendSearchPath(std::string path);
-    void setSearchPaths(std::vector<std::string> paths);
-    [[nodiscard]] const std::vector<std::string>& searchPaths() const { return paths_; }
-
-    /// The full path of the first match, or none.
-    [[nodiscard]] std::optional<std::string> find(const std::string& name) const;
-    /// The whole file, or none when it is missing or unreadable.
-    [[nodiscard]] std::optional<std::string> read(const std::string& name) const;
-
-private:
-    std::string root_ = ".";
-    std::vector<std::string> paths_;
-};
 
 /// Pixel size of a PNG or JPEG file read from its header; none when unreadable.
 struct ImageSize {
@@ -35,5 +18,39 @@ struct ImageSize {
     int height = 0;
 };
 std::optional<ImageSize> probeImageSize(const std::string& path);
+
+struct FoundImage {
+    std::string path;
+    ImageSize size;
+};
+
+class Assets {
+public:
+    static Assets& shared();
+    void reset();
+
+    /// Directory that relative search paths start from (the host sets it; default ".").
+    void setRoot(std::string dir);
+    [[nodiscard]] const std::string& root() const { return root_; }
+    void appendSearchPath(std::string path);
+    void setSearchPaths(std::vector<std::string> paths);
+    [[nodiscard]] const std::vector<std::string>& searchPaths() const { return paths_; }
+
+    /// The full path of the first match, or none.
+    [[nodiscard]] std::optional<std::string> find(const std::string& name) const;
+    /// The image file's path and pixel size, or none when it is missing or unreadable.
+    [[nodiscard]] std::optional<FoundImage> findImage(const std::string& name) const;
+    /// The whole file, or none when it is missing or unreadable.
+    [[nodiscard]] std::optional<std::string> read(const std::string& name) const;
+
+private:
+    [[nodiscard]] std::optional<std::string> search(const std::string& name) const;
+    void forget();
+
+    std::string root_ = ".";
+    std::vector<std::string> paths_;
+    mutable std::unordered_map<std::string, std::optional<std::string>> found_;
+    mutable std::unordered_map<std::string, std::optional<FoundImage>> images_;
+};
 
 }  // namespace engine

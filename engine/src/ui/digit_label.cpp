@@ -10,15 +10,14 @@ bool DigitLabel::init(const std::string& text, const std::string& stripFile, int
     glyphWidth_ = std::max(glyphWidth, 0);
     glyphHeight_ = std::max(glyphHeight, 0);
     firstChar_ = firstChar;
-    const auto path = Assets::shared().find(stripFile);
-    const auto size = path ? probeImageSize(*path) : std::nullopt;
-    if (!size) {
-        logWarning("digit strip '" + stripFile + (path ? "' is unreadable" : "' not found"));
+    const auto image = Assets::shared().findImage(stripFile);
+    if (!image) {
+        logWarning("digit strip '" + stripFile + "' not found or unreadable");
     } else if (glyphWidth_ == 0 || glyphHeight_ == 0) {
         logWarning("digit strip '" + stripFile + "': glyph size must be above 0");
     } else {
-        strip_ = *path;
-        glyphCount_ = size->width / glyphWidth_;
+        strip_ = image->path;
+        glyphCount_ = image->size.width / glyphWidth_;
     }
     setText(text);
     return true;

@@ -34,13 +34,13 @@ ResolvedImage resolveImage(const ImageRef& ref) {
         }
         return {frame->image, frame->source};
     }
-    const auto path = Assets::shared().find(ref.name);
-    const auto size = path ? probeImageSize(*path) : std::nullopt;
-    if (!size) {
-        logWarning("image '" + ref.name + (path ? "' is unreadable" : "' not found"));
+    const auto image = Assets::shared().findImage(ref.name);
+    if (!image) {
+        logWarning("image '" + ref.name + "' not found or unreadable");
         return {};
     }
-    return {*path, Rect{{0, 0}, {static_cast<float>(size->width), static_cast<float>(size->height)}}};
+    return {image->path,
+            Rect{{0, 0}, {static_cast<float>(image->size.width), static_cast<float>(image->size.height)}}};
 }
 
 Widget* Widget::find(const std::string& name) const {
