@@ -1,0 +1,81 @@
+#include "host_setup.h"
+
+#include <filesystem>
+
+#include "app/GameApplication.h"
+#include "core/GameConfig.h"
+#include "desktop_platform.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/java.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/settings.h"
+#include "engine/stage.h"
+#include "java_side.h"
+#include "settings_location.h"
+
+namespace lumo::desktop {
+namespace {
+
+void openSettings(const HostOptions& options) {
+    std::string path;
+    if (options.settingsPath) {
+        path = *options.settingsPath;
+    } else if (auto found = defaultSettingsPath()) {
+        path = *found;
+        ensureParentDirectory(path);
+    } else {
+        engine::logWarning("no home directory: settings are kept in the working directory");
+        path = "settings.lumo";
+    }
+    engine::logDebug("settings: " + path);
+    engine::SettingsStore::shared().open(path);
+}
+
+void setAssetsRoot(const HostOptions& options) {
+    const std::string root = options.assetsRoot.value_or(LUMO_SOURCE_ROOT);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::path(root) / "res", ec)) {
+        engine::logWarning("no res/ directory in '" + root + "' (try --assets DIR)");
+    }
+    engine::Assets::shared().setRoot(root);
+}
+
+}  // namespace
+
+void installServices(const HostOptions& options) {
+    engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
+    setAssetsRoot(options);
+    // A scenario opens the settings file of its choice when it launches.
+    if (!options.scriptFile) openSettings(options);
+    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava}));
+}
+
+engine::SurfaceAttributes startGameLibrary() {
+    lumoStartLibrary();
+    engine::AppShell* app = engine::AppShell::current();
+    return app != nullptr ? app->surfaceAttributes() : engine::SurfaceAttributes{};
+}
+
+bool launchGame(engine::Size2 frame, float zoom) {
+    engine::Stage::shared().createView(GameConfig::viewName, frame, zoom);
+    engine::AppShell* app = engine::AppShell::current();
+    if (app == nullptr) {
+        engine::logError("the game library made no application object");
+        return false;
+    }
+    if (!app->launchFinished()) {
+        engine::logError("the game failed to launch");
+        return false;
+    }
+    return true;
+}
+
+void shutDownEngine() {
+    engine::Stage::shared().reset();
+    engine::Audio::shared().reset();
+    engine::Java::shared().reset();
+}
+
+}  // namespace lumo::desktop

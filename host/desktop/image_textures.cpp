@@ -1,0 +1,34 @@
+#include "image_textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/log.h"
+
+namespace lumo::desktop {
+
+ImageTextures::~ImageTextures() {
+    for (auto& [path, t] : textures_) {
+        if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+    }
+}
+
+const ImageTextures::Texture* ImageTextures::get(const std::string& path) {
+    auto found = textures_.find(path);
+    if (found == textures_.end()) {
+        Texture t;
+        t.texture = path.empty() ? nullptr : IMG_LoadTexture(renderer_, path.c_str());
+        if (t.texture == nullptr) {
+            engine::logWarning("cannot load image '" + path + "': " + IMG_GetError());
+        } else {
+            Uint32 format = 0;
+            SDL_QueryTexture(t.texture, &format, nullptr, &t.width, &t.height);
+            t.opaque = !SDL_ISPIXELFORMAT_ALPHA(format);
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        }
+        found = textures_.emplace(path, t).first;
+    }
+    return found->second.texture != nullptr ? &found->second : nullptr;
+}
+
+}  // namespace lumo::desktop

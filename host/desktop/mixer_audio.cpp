@@ -1,0 +1,120 @@
+#include "mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace lumo::desktop {
+namespace {
+
+bool mixerOpen = false;
+
+}  // namespace
+
+StereoVolumes panToVolumes(float pan) {
+    if (!std::isfinite(pan)) return {};
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    StereoVolumes v;
+    if (p > 0) v.left = static_cast<int>(std::lround(255.0f * (1.0f - p)));
+    if (p < 0) v.right = static_cast<int>(std::lround(255.0f * (1.0f + p)));
+    return v;
+}
+
+int mixerVolume(float level) {
+    if (!std::isfinite(level)) return 0;
+    return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_ != nullptr) Mix_FreeMusic(music_);
+    for (auto& [path, c] : chunks_) {
+        if (c != nullptr) Mix_FreeChunk(c);
+    }
+}
+
+void MixerAudio::playMusic(const std::string& path, bool loop) {
+    if (music_ == nullptr || path != musicPath_) {
+        Mix_HaltMusic();
+        if (music_ != nullptr) Mix_FreeMusic(music_);
+        music_ = Mix_LoadMUS(path.c_str());
+        musicPath_ = path;
+        if (music_ == nullptr) {
+            engine::logWarning("cannot load music '" + path + "': " + Mix_GetError());
+            return;
+        }
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
+        engine::logWarning("cannot play music '" + path + "': " + Mix_GetError());
+    }
+}
+
+void MixerAudio::stopMusic() {
+    Mix_HaltMusic();
+}
+void MixerAudio::pauseMusic() {
+    Mix_PauseMusic();
+}
+void MixerAudio::resumeMusic() {
+    Mix_ResumeMusic();
+}
+void MixerAudio::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixerVolume(volume));
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& path) {
+    auto found = chunks_.find(path);
+    if (found == chunks_.end()) {
+        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        if (c == nullptr) engine::logWarning("cannot load sound '" + path + "': " + Mix_GetError());
+        found = chunks_.emplace(path, c).first;
+    }
+    return found->second;
+}
+
+void MixerAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    (void)pitch;  // the mixer has no pitch control
+    Mix_Chunk* c = chunk(path);
+    if (c == nullptr) return;
+    Mix_VolumeChunk(c, mixerVolume(gain * effectsVolume_));
+    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0) return;  // every channel busy: the effect is dropped
+    // Channels are reused, so the panning is set every time (255/255 removes it).
+    const StereoVolumes v = panToVolumes(pan);
+    Mix_SetPanning(channel, static_cast<Uint8>(v.left), static_cast<Uint8>(v.right));
+}
+
+std::unique_ptr<engine::AudioBackend> openAudioBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine::logWarning(std::string("no audio device (") + SDL_GetError() + "): playing silently");
+        return std::make_unique<engine::SilentAudio>();
+    }
+    const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
+    if ((Mix_Init(wanted) & MIX_INIT_MP3) == 0) {
+        engine::logWarning(std::string("no MP3 support in the mixer: ") + Mix_GetError());
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine::logWarning(std::string("cannot open audio (") + Mix_GetError() + "): playing silently");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::make_unique<engine::SilentAudio>();
+    }
+    Mix_AllocateChannels(16);
+    mixerOpen = true;
+    return std::make_unique<MixerAudio>();
+}
+
+void closeAudio() {
+    if (!mixerOpen) return;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixerOpen = false;
+}
+
+}  // namespace lumo::desktop

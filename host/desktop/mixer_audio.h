@@ -1,0 +1,56 @@
+#pragma once
+// Sound through SDL2_mixer: one music stream and effect chunks cached by path.
+// Pitch is not supported by the mixer, so effects always play at their own pitch.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/audio.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace lumo::desktop {
+
+struct StereoVolumes {
+    int left = 255;
+    int right = 255;
+    constexpr bool operator==(const StereoVolumes&) const = default;
+};
+/// Pan -1 (left only) .. 0 (centre, both full) .. 1 (right only), as the mixer's 0..255 volumes.
+StereoVolumes panToVolumes(float pan);
+/// A 0..1 level as the mixer's 0..128 volume, clamped.
+int mixerVolume(float level);
+
+class MixerAudio final : public engine::AudioBackend {
+public:
+    /// Expects an opened mixer (see openAudioBackend).
+    MixerAudio() = default;
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void setMusicVolume(float volume) override;
+    /// `pitch` is ignored: the mixer cannot change it.
+    void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void setEffectsVolume(float volume) override { effectsVolume_ = volume; }
+
+private:
+    Mix_Chunk* chunk(const std::string& path);
+
+    Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    float effectsVolume_ = 1.0f;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // failed loads stay as null
+};
+
+/// Opens the audio device and the mixer and returns a MixerAudio, or SilentAudio (with a
+/// log line) when there is no device. closeAudio undoes what this opened.
+std::unique_ptr<engine::AudioBackend> openAudioBackend();
+void closeAudio();
+
+}  // namespace lumo::desktop

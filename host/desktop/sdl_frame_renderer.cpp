@@ -1,0 +1,247 @@
+#include "sdl_frame_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/stage.h"
+
+namespace lumo::desktop {
+
+// Design units to output pixels.
+struct SdlFrameRenderer::Mapping {
+    float scale = 1.0f;   // output pixels per design unit
+    float left = 0.0f;    // output x of the visible origin
+    float bottom = 0.0f;  // output y of the visible origin
+    engine::Vec2 origin;
+
+    [[nodiscard]] SDL_FPoint toOutput(engine::Vec2 design) const {
+        return {left + (design.x - origin.x) * scale, bottom - (design.y - origin.y) * scale};
+    }
+};
+
+namespace {
+
+// Glyph textures beyond this size are not worth their memory.
+constexpr int maxTextPixels = 512;
+
+/// A box in a command's local units, y up, and what covers it.
+struct Box {
+    float x0, y0, x1, y1;
+};
+struct Look {
+    SDL_Texture* texture = nullptr;  // null: a solid fill
+    SDL_Rect source{};               // texture pixels, top-left origin
+    int textureWidth = 1, textureHeight = 1;
+    engine::Colour colour;
+    bool opaque = false;  // a texture without alpha
+};
+
+bool finite(SDL_FPoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Boxes that stay axis-aligned become copies and filled rectangles: they are exact, and
+// SDL's software triangle filler mis-samples and can even crash on large textured quads.
+void drawUpright(SDL_Renderer* target, const Look& look, SDL_FPoint a, SDL_FPoint b) {
+    const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    const engine::Colour c = look.colour;
+    if (look.texture == nullptr) {
+        // An opaque fill is a plain fill; blending it would cost the software renderer dearly.
+        SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(target, &dst);
+        return;
+    }
+    // `a` is the box's lower-left corner: normally left of and below (a larger row than) `b`.
+    int flip = SDL_FLIP_NONE;
+    if (b.x < a.x) flip |= SDL_FLIP_HORIZONTAL;
+    if (b.y > a.y) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(look.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(look.texture, c.a);
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(target, look.texture, &look.source, &dst);
+    } else {
+        SDL_RenderCopyExF(target, look.texture, &look.source, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+/// Sheared boxes (no node makes them today) go to SDL as two triangles.
+void drawSheared(SDL_Renderer* target, const Look& look, const SDL_FPoint (&corners)[4]) {
+    const float w = static_cast<float>(look.textureWidth);
+    const float h = static_cast<float>(look.textureHeight);
+    const float u0 = static_cast<float>(look.source.x) / w;
+    const float v0 = static_cast<float>(look.source.y) / h;
+    const float u1 = static_cast<float>(look.source.x + look.source.w) / w;
+    const float v1 = static_cast<float>(look.source.y + look.source.h) / h;
+    // Local y grows upwards and texture v downwards: the box's bottom takes the image's bottom.
+    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    const SDL_Color colour{look.colour.r, look.colour.g, look.colour.b, look.colour.a};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], colour, uv[i]};
+    // The vertices carry the colour here.
+    SDL_SetTextureColorMod(look.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(look.texture, 255);
+    constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(target, look.texture, v, 4, indices, 6);
+}
+
+/// A box turned by the transform (never sheared) is a rotated copy. SDL's own triangles are
+/// not used for it: the software renderer mistakes a quarter-turned quad for an upright one.
+void drawTurned(SDL_Renderer* target, const Look& look, const SDL_FPoint (&corners)[4]) {
+    const SDL_FPoint ex{corners[1].x - corners[0].x, corners[1].y - corners[0].y};  // local x axis
+    const SDL_FPoint ey{corners[3].x - corners[0].x, corners[3].y - corners[0].y};  // local y axis
+    const float w = std::hypot(ex.x, ex.y);
+    const float h = std::hypot(ey.x, ey.y);
+    if (w <= 0.0f || h <= 0.0f) return;
+    if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) {
+        drawSheared(target, look, corners);
+        return;
+    }
+    // Output rows grow downwards, so SDL's clockwise angle is the x axis's direction, and an
+    // unmirrored box has its local y axis turning anticlockwise from its x axis.
+    const double angle = std::atan2(ex.y, ex.x) * 180.0 / M_PI;
+    const bool mirrored = ex.x * ey.y - ex.y * ey.x > 0.0f;
+    const SDL_FRect dst{corners[0].x + (ex.x + ey.x - w) * 0.5f, corners[0].y + (ex.y + ey.y - h) * 0.5f, w,
+                        h};
+    const engine::Colour c = look.colour;
+    SDL_SetTextureColorMod(look.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(look.texture, c.a);
+    SDL_RenderCopyExF(target, look.texture, &look.source, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+/// Draws `box` through the command's transform and the mapping. A transform that makes a
+/// corner non-finite (a collapsed node) draws nothing: SDL must never see such points.
+void drawBox(SDL_Renderer* target, const Look& look, const Box& box, const engine::Affine& world,
+             const auto& mapping) {
+    // Lower-left, lower-right, upper-right, upper-left.
+    const engine::Vec2 local[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+    SDL_FPoint corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = mapping.toOutput(world.apply(local[i]));
+        if (!finite(corners[i])) return;
+    }
+    if (look.texture != nullptr) {
+        // Blending an opaque picture costs the software renderer many times a plain copy.
+        const bool blend = !look.opaque || look.colour.a != 255;
+        SDL_SetTextureBlendMode(look.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    }
+    if (world.b == 0.0f && world.c == 0.0f) {
+        drawUpright(target, look, corners[0], corners[2]);
+    } else {
+        drawTurned(target, look, corners);
+    }
+}
+
+}  // namespace
+
+SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target) : target_(target), images_(target), texts_(target) {
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    // Turned fills are drawn as a tinted copy of one white pixel.
+    white_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 pixel = 0xffffffffu;
+    if (white_ != nullptr) SDL_UpdateTexture(white_, nullptr, &pixel, sizeof pixel);
+}
+
+SdlFrameRenderer::~SdlFrameRenderer() {
+    if (white_ != nullptr) SDL_DestroyTexture(white_);
+}
+
+void SdlFrameRenderer::present(const engine::DrawList& list, engine::Size2 designSize,
+                               engine::Vec2 visibleOrigin) {
+    draw(list, designSize, visibleOrigin);
+    SDL_RenderPresent(target_);
+}
+
+void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSize,
+                            engine::Vec2 visibleOrigin) {
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+    SDL_RenderClear(target_);
+    if (!engine::Stage::shared().hasView()) return;
+
+    const engine::View& view = engine::Stage::shared().view();
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
+    const engine::Size2 frame = view.frameSize();
+    fit_ = fitFrame(frame, outputWidth, outputHeight);
+
+    Mapping m;
+    m.scale = view.pixelsPerUnit() * fit_.zoom;
+    m.left = fit_.offsetX;
+    m.bottom = fit_.offsetY + designSize.height * m.scale;
+    m.origin = visibleOrigin;
+
+    // Everything outside the frame stays black.
+    const SDL_Rect frameRect{static_cast<int>(std::lround(fit_.offsetX)),
+                             static_cast<int>(std::lround(fit_.offsetY)),
+                             static_cast<int>(std::lround(frame.width * fit_.zoom)),
+                             static_cast<int>(std::lround(frame.height * fit_.zoom))};
+    SDL_RenderSetClipRect(target_, &frameRect);
+
+    for (const engine::DrawCommand& c : list.commands) {
+        if (c.colour.a == 0 || c.size.width == 0.0f || c.size.height == 0.0f) continue;
+        switch (c.kind) {
+            case engine::DrawKind::Image:
+                drawImage(c, m);
+                break;
+            case engine::DrawKind::Fill:
+                drawFill(c, m);
+                break;
+            case engine::DrawKind::Text:
+                drawText(c, m);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(target_, nullptr);
+}
+
+void SdlFrameRenderer::drawImage(const engine::DrawCommand& c, const Mapping& m) {
+    const ImageTextures::Texture* t = images_.get(c.image);
+    if (t == nullptr || t->width <= 0 || t->height <= 0) return;
+    Look look{t->texture, {0, 0, t->width, t->height}, t->width, t->height, c.colour, t->opaque};
+    if (c.source.size.width > 0 && c.source.size.height > 0) {
+        look.source = {static_cast<int>(std::lround(c.source.origin.x)),
+                       static_cast<int>(std::lround(c.source.origin.y)),
+                       static_cast<int>(std::lround(c.source.size.width)),
+                       static_cast<int>(std::lround(c.source.size.height))};
+    }
+    drawBox(target_, look, {0, 0, c.size.width, c.size.height}, c.transform, m);
+}
+
+void SdlFrameRenderer::drawFill(const engine::DrawCommand& c, const Mapping& m) {
+    Look look;
+    look.colour = c.colour;
+    if (c.transform.b != 0.0f || c.transform.c != 0.0f) {
+        if (white_ == nullptr) return;
+        look.texture = white_;
+        look.source = {0, 0, 1, 1};
+    }
+    drawBox(target_, look, {0, 0, c.size.width, c.size.height}, c.transform, m);
+}
+
+void SdlFrameRenderer::drawText(const engine::DrawCommand& c, const Mapping& m) {
+    if (c.text.empty() || c.fontSize <= 0.0f) return;
+    // Render the glyphs at the size they will cover on screen, so they stay crisp under
+    // node scaling and window zoom.
+    const engine::Affine& t = c.transform;
+    const float unitsToPixels = std::sqrt(std::fabs(t.a * t.d - t.b * t.c)) * m.scale;
+    const float wanted = c.fontSize * unitsToPixels;
+    if (!(wanted >= 0.5f)) return;
+    const int pixels = static_cast<int>(std::lround(std::min(wanted, static_cast<float>(maxTextPixels))));
+    const TextTextures::Line* line = texts_.get(c.text, pixels);
+    if (line == nullptr) return;
+
+    // The texture's pixels in local units; the baseline sits on the box's bottom edge.
+    const float k = c.fontSize / static_cast<float>(pixels);
+    const float top = static_cast<float>(line->ascent) * k;
+    const float bottom = static_cast<float>(line->ascent - line->height) * k;
+    const Look look{line->texture, {0, 0, line->width, line->height}, line->width, line->height, c.colour};
+    drawBox(target_, look, {0, bottom, static_cast<float>(line->width) * k, top}, t, m);
+}
+
+}  // namespace lumo::desktop

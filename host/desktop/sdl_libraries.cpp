@@ -1,0 +1,36 @@
+#include "sdl_libraries.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+namespace lumo::desktop {
+
+SdlLibraries::SdlLibraries(Uint32 sdlSubsystems) {
+    if (SDL_Init(sdlSubsystems) != 0) {
+        error_ = std::string("SDL: ") + SDL_GetError();
+        return;
+    }
+    sdl_ = true;
+    const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(formats) & formats) != formats) {
+        error_ = std::string("SDL2_image: ") + IMG_GetError();
+        return;
+    }
+    image_ = true;
+    if (TTF_Init() != 0) {
+        error_ = std::string("SDL2_ttf: ") + TTF_GetError();
+        return;
+    }
+    ttf_ = true;
+    // Smooth scaling for zoomed windows and scaled sprites.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
+
+SdlLibraries::~SdlLibraries() {
+    if (ttf_) TTF_Quit();
+    if (image_) IMG_Quit();
+    if (sdl_) SDL_Quit();
+}
+
+}  // namespace lumo::desktop

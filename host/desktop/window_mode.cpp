@@ -1,0 +1,135 @@
+#include "window_mode.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameConfig.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/stage.h"
+#include "event_translator.h"
+#include "frame_fit.h"
+#include "host_setup.h"
+#include "mixer_audio.h"
+#include "sdl_frame_renderer.h"
+#include "sdl_libraries.h"
+
+namespace lumo::desktop {
+namespace {
+
+// Room left around the window for the desktop's panels and the title bar.
+constexpr int screenMargin = 48;
+// A stall (a debugger, a slow disk) is not replayed as one giant step.
+constexpr double longestStep = 0.25;
+
+void requestSurface(const engine::SurfaceAttributes& s) {
+    // Only an OpenGL-based SDL renderer reads these; the others ignore them.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, s.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, s.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, s.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, s.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, s.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, s.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s.samples);
+}
+
+float chooseZoom(const HostOptions& options) {
+    if (options.zoom) return *options.zoom;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1.0f;
+    return zoomToFitScreen(options.frame, usable.w, usable.h, screenMargin);
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (r == nullptr) {
+        engine::logDebug(std::string("no accelerated renderer (") + SDL_GetError() + "), using software");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info{};
+    if (r != nullptr && SDL_GetRendererInfo(r, &info) == 0) {
+        engine::logDebug(std::string("renderer: ") + info.name);
+    }
+    return r;
+}
+
+double seconds(Uint64 ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
+    engine::Stage& stage = engine::Stage::shared();
+    SdlFrameRenderer renderer(sdlRenderer);
+    EventTranslator events;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    events.setWindowSize(width, height);
+
+    engine::DrawList list;
+    Uint64 previous = SDL_GetPerformanceCounter();
+    bool open = true;
+    while (open && !stage.mainLoopEnded()) {
+        SDL_Event e;
+        while (open && SDL_PollEvent(&e)) open = events.handle(e);
+        if (!open || stage.mainLoopEnded()) break;
+
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (events.inBackground()) {
+            // Nothing to show: wait for the window to come back without spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            previous = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const double dt = std::min(seconds(start - previous), longestStep);
+        previous = start;
+        stage.frame(static_cast<float>(dt));
+
+        list.clear();
+        stage.render(list);
+        const engine::View& view = stage.view();
+        renderer.present(list, view.visibleSize(), view.visibleOrigin());
+
+        const double left = stage.frameInterval() - seconds(SDL_GetPerformanceCounter() - start);
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+}
+
+}  // namespace
+
+int runWindow(const HostOptions& options) {
+    SdlLibraries libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!libraries.ok()) {
+        engine::logError("cannot start: " + libraries.error());
+        return 1;
+    }
+    installServices(options);
+    engine::Audio::shared().setBackend(openAudioBackend());
+    requestSurface(startGameLibrary());
+
+    const float zoom = chooseZoom(options);
+    const int width = std::max(1, static_cast<int>(std::lround(options.frame.width * zoom)));
+    const int height = std::max(1, static_cast<int>(std::lround(options.frame.height * zoom)));
+    SDL_Window* window =
+        SDL_CreateWindow(GameConfig::viewName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* sdlRenderer = window != nullptr ? makeRenderer(window) : nullptr;
+    int status = 1;
+    if (sdlRenderer == nullptr) {
+        engine::logError(std::string("cannot open a window: ") + SDL_GetError());
+    } else if (launchGame(options.frame, zoom)) {
+        runLoop(window, sdlRenderer);
+        status = 0;
+    }
+
+    shutDownEngine();
+    closeAudio();
+    if (sdlRenderer != nullptr) SDL_DestroyRenderer(sdlRenderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    return status;
+}
+
+}  // namespace lumo::desktop

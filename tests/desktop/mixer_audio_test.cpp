@@ -1,0 +1,130 @@
+#include "mixer_audio.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+
+#include "display_fixture.h"
+
+namespace lumo::desktop {
+namespace {
+
+struct PanCase {
+    float pan;
+    StereoVolumes expected;
+};
+
+TEST(MixerAudioLevels, PanKeepsTheNearSideFullAndFadesTheOther) {
+    const PanCase table[] = {
+        {0.0f, {255, 255}},  {-1.0f, {255, 0}},
+        {1.0f, {0, 255}},    {0.5f, {128, 255}},
+        {-0.5f, {255, 128}}, {-3.0f, {255, 0}},
+        {7.0f, {0, 255}},    {std::numeric_limits<float>::quiet_NaN(), {255, 255}},
+    };
+    for (const PanCase& c : table) EXPECT_EQ(panToVolumes(c.pan), c.expected) << "pan " << c.pan;
+}
+
+TEST(MixerAudioLevels, LevelsBecomeMixerVolumes) {
+    EXPECT_EQ(mixerVolume(1.0f), MIX_MAX_VOLUME);
+    EXPECT_EQ(mixerVolume(0.5f), 64);
+    EXPECT_EQ(mixerVolume(0.0f), 0);
+    EXPECT_EQ(mixerVolume(2.0f), MIX_MAX_VOLUME);
+    EXPECT_EQ(mixerVolume(-1.0f), 0);
+    EXPECT_EQ(mixerVolume(std::numeric_limits<float>::infinity()), 0);
+}
+
+/// Half a second of a 440 Hz tone as a 16-bit mono WAV file.
+void writeTone(const std::filesystem::path& file) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = rate / 2;
+    const std::uint32_t dataBytes = samples * 2;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+    }
+}
+
+// Runs on SDL's dummy audio driver, which consumes sound without a device.
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tone_ = (dir_.path() / "tone.wav").string();
+        writeTone(tone_);
+        backend_ = openAudioBackend();
+        audio_ = dynamic_cast<MixerAudio*>(backend_.get());
+        ASSERT_NE(audio_, nullptr) << "the dummy audio driver should open";
+    }
+    void TearDown() override {
+        backend_.reset();
+        closeAudio();
+    }
+
+    testing::TempDir dir_;
+    std::string tone_;
+    std::unique_ptr<engine::AudioBackend> backend_;
+    MixerAudio* audio_ = nullptr;
+};
+
+TEST_F(MixerAudioTest, MusicPausesResumesAndStopsKeepingItsData) {
+    audio_->playMusic(tone_, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    audio_->pauseMusic();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    audio_->resumeMusic();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    audio_->setMusicVolume(0.2f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 26);
+    audio_->stopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+    std::filesystem::remove(tone_);  // playing again must not need the file
+    audio_->playMusic(tone_, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+TEST_F(MixerAudioTest, EffectsPlayAtGainTimesEffectsVolume) {
+    audio_->setEffectsVolume(0.5f);
+    audio_->playEffect(tone_, true, 2.0f, -1.0f, 0.5f);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    int channel = 0;
+    while (Mix_Playing(channel) == 0) ++channel;
+    EXPECT_EQ(Mix_VolumeChunk(Mix_GetChunk(channel), -1), 32);  // 0.5 x 0.5 of 128
+}
+
+TEST_F(MixerAudioTest, MissingFilesAreSkipped) {
+    audio_->playMusic((dir_.path() / "none.mp3").string(), true);
+    audio_->playEffect((dir_.path() / "none.mp3").string(), false, 1, 0, 1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(MixerAudioFallback, NoDeviceMeansSilence) {
+    const std::string old = std::getenv("SDL_AUDIODRIVER") != nullptr ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const auto backend = openAudioBackend();
+    setenv("SDL_AUDIODRIVER", old.c_str(), 1);
+    EXPECT_NE(dynamic_cast<engine::SilentAudio*>(backend.get()), nullptr);
+    closeAudio();
+}
+
+}  // namespace
+}  // namespace lumo::desktop
