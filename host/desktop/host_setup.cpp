@@ -49,7 +49,9 @@ void installServices(const HostOptions& options) {
     setAssetsRoot(options);
     // A scenario opens the settings file of its choice when it launches.
     if (!options.scriptFile) openSettings(options);
-    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava}));
+    // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
+    const bool offscreen = options.mode != HostMode::Window;
+    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava || offscreen}));
 }
 
 engine::SurfaceAttributes startGameLibrary() {

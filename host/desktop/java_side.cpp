@@ -1,12 +1,23 @@
 #include "java_side.h"
 
+#include <filesystem>
+
+#include "desktop_java.h"
 #include "engine/log.h"
 
 namespace lumo::desktop {
 
 std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options) {
-    if (!options.disabled) engine::logDebug("no Java VM in this build: running without the Java side");
-    return std::make_unique<engine::NoJava>();
+    if (options.disabled) return std::make_unique<engine::NoJava>();
+    const std::string jar = lumo::jni::builtJarPath();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(jar, ec)) {
+        engine::logDebug("no Java side: '" + jar + "' is missing");
+        return std::make_unique<engine::NoJava>();
+    }
+    std::unique_ptr<engine::JavaBackend> java = lumo::jni::startDesktopJava(jar);
+    if (!java) return std::make_unique<engine::NoJava>();
+    return java;
 }
 
 }  // namespace lumo::desktop

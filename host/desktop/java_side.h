@@ -1,6 +1,7 @@
 #pragma once
-// The app's Java side for the desktop host. This is the one place where a Java VM will be
-// started; until then the game runs with no Java side, as with --no-java.
+// The app's Java side for the desktop host: the jar built from java/ in a Java VM inside
+// the process (host/jni). Without the jar, or when the VM cannot start, the game runs with
+// no Java side, as with --no-java.
 #include <memory>
 
 #include "engine/java.h"

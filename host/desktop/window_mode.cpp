@@ -12,6 +12,7 @@
 #include "event_translator.h"
 #include "frame_fit.h"
 #include "host_setup.h"
+#include "java_frame_pump.h"
 #include "mixer_audio.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
@@ -70,6 +71,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
     events.setWindowSize(width, height);
 
     engine::DrawList list;
+    lumo::jni::JavaFramePump java;
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
@@ -86,6 +88,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
         }
         const double dt = std::min(seconds(start - previous), longestStep);
         previous = start;
+        java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
 
         list.clear();

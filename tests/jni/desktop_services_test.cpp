@@ -1,0 +1,89 @@
+// What the desktop's Java side does behind the calls: leaderboards in a local file, and
+// addresses handed to the opener as one argument.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "JniGameFixture.h"
+#include "bridge/LumoPlatform.h"
+
+namespace {
+
+class DesktopServicesTest : public JniGameTest {
+protected:
+    void SetUp() override {
+        JniGameTest::SetUp();
+        if (IsSkipped()) return;
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("lumo-jni-data-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dataDir);
+        jni_test::setSystemProperty("lumo.dataDir", dataDir.string());
+    }
+    void TearDown() override {
+        jni_test::setSystemProperty("lumo.urlOpener", "");
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+        JniGameTest::TearDown();
+    }
+
+    std::filesystem::path boardFile() const { return dataDir / "leaderboards.properties"; }
+
+    /// The file's "id=score" entries (comments skipped).
+    std::map<std::string, std::string> storedScores() const {
+        std::map<std::string, std::string> scores;
+        std::ifstream in(boardFile());
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::size_t equals = line.find('=');
+            if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+            scores[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return scores;
+    }
+
+    std::filesystem::path dataDir;
+};
+
+TEST_F(DesktopServicesTest, TheFileKeepsTheBestScoreOfEachLeaderboard) {
+    LumoPlatform::reportScore("classic", 100);
+    LumoPlatform::reportScore("classic", 50);
+    LumoPlatform::reportScore("bomb", 7);
+    LumoPlatform::reportScore("classic", 300);
+    LumoPlatform::showLeaderboards();
+    EXPECT_EQ(storedScores(), (std::map<std::string, std::string>{{"bomb", "7"}, {"classic", "300"}}));
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "leaderboards.properties.tmp"));
+}
+
+TEST_F(DesktopServicesTest, ABrokenEntryOrFileCountsAsNoScore) {
+    std::ofstream(boardFile()) << "classic=lots\nbomb=40\n";
+    LumoPlatform::reportScore("classic", 5);
+    EXPECT_EQ(storedScores(), (std::map<std::string, std::string>{{"bomb", "40"}, {"classic", "5"}}));
+
+    std::ofstream(boardFile()) << "bomb=\\uZZZZ\n";  // not even readable as a whole
+    LumoPlatform::showLeaderboards();
+    LumoPlatform::reportScore("bomb", 9);
+    EXPECT_EQ(storedScores(), (std::map<std::string, std::string>{{"bomb", "9"}}));
+}
+
+TEST_F(DesktopServicesTest, TheAddressIsTheOpenersOneArgumentNotShellText) {
+    jni_test::setSystemProperty("lumo.urlOpener", "touch");
+    // A shell would split this at ';', '&' and '|' and run the pieces.
+    const std::filesystem::path address = dataDir / "page?a=1&b=2; c | d $(e)";
+    LumoPlatform::openURL(address.string());
+    // The opener runs on its own; give it a moment to create the file.
+    for (int i = 0; i < 200 && !std::filesystem::exists(address); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(std::filesystem::exists(address));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dataDir), std::filesystem::directory_iterator()),
+        1);
+}
+
+}  // namespace
