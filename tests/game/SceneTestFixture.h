@@ -1,8 +1,9 @@
 #pragma once
-// A Classic scene on the headless engine: the game launched on a 1080x1920 view (or the
-// frame a test asks for), a game layout of our own so the tests do not depend on the art,
-// and helpers to deal known pieces, draw a board from a picture, drag a tray piece onto a
-// cell through the stage's touches and step frames.
+// A game scene on the headless engine (SceneTestFixture: Classic; BoardSceneFixture<T> for
+// the other mode): the game launched on a 1080x1920 view (or the frame a test asks for), a
+// game layout of our own so the tests do not depend on the art, and helpers to deal known
+// pieces, draw a board from a picture, drag a tray piece onto a cell through the stage's
+// touches and step frames.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -57,7 +58,8 @@ inline std::string gameLayout() {
 
 }  // namespace scene_test
 
-class SceneTestFixture : public GameTestFixture {
+template <class GameScene>
+class BoardSceneFixture : public GameTestFixture {
 protected:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
@@ -87,7 +89,7 @@ protected:
         std::vector<std::string> paths = engine::Assets::shared().searchPaths();
         paths.insert(paths.begin(), layoutDir.string());
         engine::Assets::shared().setSearchPaths(paths);
-        LumoClassicSence::activeTouchId = -1;
+        GameScene::activeTouchId = -1;
     }
 
     /// A fake Java side with the utility class; `videoReady` is what isVideoAdLoaded answers.
@@ -104,10 +106,10 @@ protected:
         return fake;
     }
 
-    /// A new Classic scene in a new running scene.
-    LumoClassicSence* openScene() {
+    /// A new game scene in a new running scene.
+    GameScene* openScene() {
         engine::Scene* holder = engine::Scene::create();
-        scene = LumoClassicSence::create();
+        scene = GameScene::create();
         EXPECT_NE(scene, nullptr);
         holder->addChild(scene);
         engine::Stage::shared().runScene(holder);
@@ -219,7 +221,7 @@ protected:
     /// Opacity of a piece's tiles (they all share it).
     static int tileOpacity(const LumoPendingPoint* piece) { return piece->anchorTile->opacity(); }
 
-    LumoClassicSence* scene = nullptr;
+    GameScene* scene = nullptr;
     engine::Vec2 touchPoint;
     std::filesystem::path layoutDir;
 
@@ -235,3 +237,5 @@ private:
         return out;
     }
 };
+
+using SceneTestFixture = BoardSceneFixture<LumoClassicSence>;

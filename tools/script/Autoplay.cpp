@@ -77,8 +77,6 @@ private:
     }
 
     CommandError enterGameScene() {
-        if (mode_ == GameMode::Bomb && !game::bombModeBuilt())
-            return std::string("autoplay: Bomb mode is not built yet");
         for (long waited = 0; waited < kSceneChangeFrames; ++waited) {
             if (LumoBoardScene* scene = game::runningBoardScene()) {
                 if (game::isBombScene(*scene) != wantsBomb(*scene)) {

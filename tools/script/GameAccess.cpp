@@ -8,6 +8,7 @@
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
+#include "scenes/bomb/LumoBombSence.h"
 #include "scenes/classic/LumoClassicSence.h"
 #include "scenes/common/LumoBoardScene.h"
 #include "ui/CommonRateMe.h"
@@ -18,25 +19,11 @@
 #include "ui/ModalDialog.h"
 #include "ui/ShipinLayer.h"
 
-// The Bomb scene joins the build later; until then Bomb mode is refused, not guessed at.
-#if __has_include("scenes/bomb/LumoBombSence.h")
-#include "scenes/bomb/LumoBombSence.h"
-#define LUMO_SCRIPT_HAS_BOMB 1
-#else
-#define LUMO_SCRIPT_HAS_BOMB 0
-class LumoBombSence;
-#endif
-
 namespace lumo::script::game {
 namespace {
 
 const LumoBombSence* asBomb(const engine::Node& node) {
-#if LUMO_SCRIPT_HAS_BOMB
     return dynamic_cast<const LumoBombSence*>(&node);
-#else
-    (void)node;
-    return nullptr;
-#endif
 }
 
 /// The menu or a game scene: the layer a scene is made of.
@@ -105,7 +92,6 @@ std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
     return persistedDiffers("matrixdata", record);
 }
 
-#if LUMO_SCRIPT_HAS_BOMB
 std::optional<std::string> bombRecordMismatch(const LumoBombSence& scene) {
     const BombMatrixData& record = GameManage::playerBombMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
@@ -129,7 +115,6 @@ std::optional<std::string> bombRecordMismatch(const LumoBombSence& scene) {
     if (auto e = trayMismatch(scene, record.tray)) return e;
     return persistedDiffers("bombmatrixdata", record);
 }
-#endif
 
 }  // namespace
 
@@ -173,16 +158,8 @@ bool isBombScene(const LumoBoardScene& scene) {
     return asBomb(scene) != nullptr;
 }
 
-bool bombModeBuilt() {
-    return LUMO_SCRIPT_HAS_BOMB != 0;
-}
-
 std::optional<int> movesSinceBomb(const LumoBoardScene& scene) {
-#if LUMO_SCRIPT_HAS_BOMB
     if (const LumoBombSence* bomb = asBomb(scene)) return bomb->movesSinceBomb;
-#else
-    (void)scene;
-#endif
     return std::nullopt;
 }
 
@@ -216,12 +193,9 @@ engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs, con
 
 bool fitsAt(LumoBoardScene& scene, LumoPendingPoint& piece, int row, int col) {
     bool fits = false;
-#if LUMO_SCRIPT_HAS_BOMB
     if (auto* bomb = dynamic_cast<LumoBombSence*>(&scene)) {
         fits = bomb->bombMatchTileByRowAndCol(&piece, row, col);
-    } else
-#endif
-        if (auto* classic = dynamic_cast<LumoClassicSence*>(&scene)) {
+    } else if (auto* classic = dynamic_cast<LumoClassicSence*>(&scene)) {
         fits = classic->matchTileByRowAndCol(&piece, row, col);
     }
     scene.resetTipsTiles();
@@ -229,12 +203,10 @@ bool fitsAt(LumoBoardScene& scene, LumoPendingPoint& piece, int row, int col) {
 }
 
 std::optional<std::string> recordMismatch(const LumoBoardScene& scene) {
-#if LUMO_SCRIPT_HAS_BOMB
     if (const LumoBombSence* bomb = asBomb(scene)) {
         if (auto e = bombRecordMismatch(*bomb)) return e;
         return persistedDiffers("data", GameManage::playerData);
     }
-#endif
     if (auto e = classicRecordMismatch(scene)) return e;
     return persistedDiffers("data", GameManage::playerData);
 }

@@ -21,8 +21,6 @@ enum class SceneKind { None, Transition, Menu, Classic, Bomb };
 /// transition and without a scene.
 [[nodiscard]] LumoBoardScene* runningBoardScene();
 [[nodiscard]] bool isBombScene(const LumoBoardScene& scene);
-/// False until the Bomb scene is part of the build.
-[[nodiscard]] bool bombModeBuilt();
 /// The Bomb scene's `movesSinceBomb`; none in Classic.
 [[nodiscard]] std::optional<int> movesSinceBomb(const LumoBoardScene& scene);
 

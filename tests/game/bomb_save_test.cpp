@@ -1,0 +1,254 @@
+// Saving a Bomb game after every move and resuming it: bombs with their counts, the count
+// of moves toward the next bomb, the record's quirks, bombs that went off before the app
+// stopped, and counts at the ends of the 32-bit range.
+#include <climits>
+#include <initializer_list>
+#include <tuple>
+
+#include "SceneTestFixture.h"
+#include "scenes/bomb/LumoBombSence.h"
+
+namespace {
+
+using scene_test::kSingle;
+
+struct SavedCell {
+    int index;
+    BombCell cell;
+};
+
+class BombSaveTest : public BoardSceneFixture<LumoBombSence> {
+protected:
+    /// What a new process finds: the engine and the game state start over, the settings
+    /// file is read back and the game is launched again.
+    void restartTheApp() {
+        scene = nullptr;
+        engine::Stage::shared().reset();
+        resetGameEnv();
+        GameManage::resetProcessState();
+        engine::SettingsStore::shared().open(settingsPath.string());
+        launch();
+    }
+    /// A saved game of these cells (the rest empty) with three single tiles in the tray.
+    static void store(std::initializer_list<SavedCell> cells, int score, int movesSinceBomb) {
+        BombMatrixData record;
+        for (const SavedCell& saved : cells) record.cells[saved.index] = saved.cell;
+        record.score = score;
+        record.movesSinceBomb = movesSinceBomb;
+        GameManage::playerBombMatrixData = record;
+        GameManage::saveData();
+    }
+    void placeSingle(int row, int col) {
+        deal(kSingle, kSingle, kSingle);
+        drag(0, row, col);
+    }
+    [[nodiscard]] int bombCount() const {
+        int n = 0;
+        for (const LumoGameElement* tile : scene->board) n += tile->isBomb ? 1 : 0;
+        return n;
+    }
+    static const BombCell& saved(int row, int col) {
+        return GameManage::playerBombMatrixData.cells[row * kBoardCols + col];
+    }
+};
+
+void expectCell(const BombCell& actual, const BombCell& expected) {
+    EXPECT_EQ(actual.colour, expected.colour);
+    EXPECT_EQ(actual.isBomb, expected.isBomb);
+    EXPECT_EQ(actual.bombCount, expected.bombCount);
+}
+
+TEST_F(BombSaveTest, AMoveIsSavedWithItsBombsAndResumedAsItStood) {
+    launch();
+    openScene();
+    drawBoard({"..........", "..5.......", "..........", "..........", "..........", "..........",
+               "..........", ".......2..", "..........", ".........."});
+    for (const auto& [row, col, count] : {std::tuple{1, 2, 6}, std::tuple{7, 7, 3}}) {
+        scene->tileAt(row, col)->changeToBomb();
+        scene->tileAt(row, col)->setBombCount(count);
+    }
+    scene->tileAt(4, 6)->setMyColor(4);
+    scene->tileAt(4, 6)->isOccupied = true;
+    scene->movesSinceBomb = 3;
+    placeSingle(0, 0);
+
+    // The record holds the position after the move: bombs as 12, 1 and their counts.
+    expectCell(saved(1, 2), {kBombColour, 1, 5});
+    expectCell(saved(7, 7), {kBombColour, 1, 2});
+    EXPECT_EQ(saved(4, 6).colour, 4);
+    EXPECT_EQ(saved(0, 0).colour, 0);
+    EXPECT_EQ(saved(5, 5).colour, -1);
+    EXPECT_EQ(GameManage::playerBombMatrixData.movesSinceBomb, 4);
+    EXPECT_EQ(GameManage::playerBombMatrixData.score, 10);
+    std::vector<std::pair<int, int>> tray;
+    for (const LumoPendingPoint* piece : scene->tray)
+        tray.emplace_back(piece->shape->group, piece->shape->shapeIndex);
+
+    restartTheApp();
+    ASSERT_TRUE(GameManage::validBombMatrixData());
+    openScene();
+    const LumoGameElement* first = scene->tileAt(1, 2);
+    const LumoGameElement* second = scene->tileAt(7, 7);
+    ASSERT_TRUE(first->isBomb && second->isBomb && first->isOccupied && second->isOccupied);
+    EXPECT_EQ(first->getCountLabel()->text(), "5");
+    EXPECT_EQ(second->getCountLabel()->text(), "2");
+    EXPECT_EQ(second->getBombArmature()->currentMovement(), "Animation1")
+        << "the warning starts only when a count becomes 3";
+    EXPECT_EQ(bombCount(), 2);
+    EXPECT_EQ(scene->tileAt(4, 6)->colour, 4);
+    EXPECT_TRUE(scene->tileAt(0, 0)->isOccupied);
+    EXPECT_EQ(scene->score, 10);
+    EXPECT_EQ(scene->shownScore, 10) << "a resumed score is shown at once";
+    EXPECT_EQ(scene->movesSinceBomb, 4);
+    std::vector<std::pair<int, int>> resumedTray;
+    for (const LumoPendingPoint* piece : scene->tray)
+        resumedTray.emplace_back(piece->shape->group, piece->shape->shapeIndex);
+    EXPECT_EQ(resumedTray, tray);
+    EXPECT_FALSE(scene->isBusy);
+
+    placeSingle(9, 0);  // the fifth move without a line since the last bomb draws one
+    EXPECT_EQ(scene->movesSinceBomb, 0);
+}
+
+struct RestoredCountCase {
+    const char* name;
+    int count;
+    const char* movement;
+    bool labelShown;
+    int sounds;  // "bomb.mp3"
+};
+void PrintTo(const RestoredCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BombRestoredCountTest : public BombSaveTest, public ::testing::WithParamInterface<RestoredCountCase> {};
+
+TEST_P(BombRestoredCountTest, ARestoredBombShowsItsCountAndNeverShakes) {
+    const RestoredCountCase& c = GetParam();
+    useJavaWithVideo(true);
+    launch();
+    store({{44, {kBombColour, 1, c.count}}}, 0, 1);
+    openScene();
+    const LumoGameElement* bomb = scene->tileAt(4, 4);
+    ASSERT_TRUE(bomb->isBomb && bomb->isOccupied);
+    EXPECT_EQ(bomb->bombCount, c.count);
+    EXPECT_EQ(bomb->getBombArmature()->currentMovement(), c.movement);
+    EXPECT_EQ(bomb->getCountLabel()->visible(), c.labelShown);
+    if (c.labelShown) {
+        EXPECT_EQ(bomb->getCountLabel()->text(), std::to_string(c.count));
+    }
+    const std::vector<std::string> sounds = takeSounds();
+    EXPECT_EQ(count(sounds, "bomb.mp3"), c.sounds);
+
+    // A bomb that went off before the app stopped has had its shake: the game goes on.
+    EXPECT_FALSE(scene->isShaking());
+    seconds(1.5f);
+    EXPECT_EQ(scene->position(), (engine::Vec2{0.0f, 0.0f}));
+    EXPECT_FALSE(scene->isBusy);
+    EXPECT_EQ(count(takeSounds(), "GameOver.mp3"), 0);
+    EXPECT_TRUE(GameManage::validBombMatrixData());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BombRestoredCountTest,
+    ::testing::Values(RestoredCountCase{"nine", 9, "Animation1", true, 0},
+                      RestoredCountCase{"three_warns_at_once", 3, "Animation2", true, 0},
+                      RestoredCountCase{"two_keeps_the_first_movement", 2, "Animation1", true, 0},
+                      RestoredCountCase{"zero_explodes_silently", 0, "Animation3", false, 1},
+                      RestoredCountCase{"below_zero_too", -1, "Animation3", false, 1}),
+    [](const ::testing::TestParamInfo<RestoredCountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BombSaveTest, OnlyABombWritesMoreThanTheColourOfItsCell) {
+    launch();
+    store({{0, {kBombColour, 0, 5}},  // 12 without the bomb flag: an ordinary tile of frame 8
+           {1, {3, 1, 7}},            // the bomb flag without 12: an ordinary tile
+           {2, {-1, 1, 4}}},          // a bomb cleared earlier: empty
+          20, 1);
+    openScene();
+    const LumoGameElement* twelve = scene->tileAt(0, 0);
+    EXPECT_FALSE(twelve->isBomb);
+    EXPECT_TRUE(twelve->isOccupied);
+    EXPECT_EQ(twelve->colour, 8);
+    EXPECT_EQ(twelve->getColourLayer()->imageName(), "s8.png");
+    EXPECT_FALSE(scene->tileAt(0, 1)->isBomb);
+    EXPECT_EQ(scene->tileAt(0, 1)->colour, 3);
+    EXPECT_FALSE(scene->tileAt(0, 2)->isOccupied);
+    EXPECT_EQ(bombCount(), 0);
+
+    placeSingle(5, 5);
+    expectCell(saved(0, 0), {8, 0, 5});
+    expectCell(saved(0, 1), {3, 1, 7});
+    expectCell(saved(0, 2), {-1, 1, 4});
+    EXPECT_EQ(saved(5, 5).colour, 0);
+    EXPECT_EQ(GameManage::playerBombMatrixData.movesSinceBomb, 2);
+    EXPECT_EQ(GameManage::playerBombMatrixData.score, 30);
+}
+
+TEST_F(BombSaveTest, ABombThatWentOffComesBackAndGoesOffAgainAtTheNextMoveWithoutALine) {
+    useJavaWithVideo(true);
+    launch();
+    store({{44, {kBombColour, 1, 0}}}, 50, 2);
+    engine::SettingsStore::shared().setInt("hasShowBombShipin", 1);  // the offer was made before the stop
+    openScene();
+    ASSERT_TRUE(scene->hasShownVideo);
+    seconds(0.5f);
+    ASSERT_FALSE(scene->isBusy);
+    takeSounds();
+
+    placeSingle(0, 0);
+    EXPECT_EQ(scene->tileAt(4, 4)->bombCount, -1);
+    EXPECT_EQ(count(takeSounds(), "bomb.mp3"), 1);
+    EXPECT_TRUE(scene->isShaking());
+    seconds(0.45f);
+    EXPECT_EQ(count(takeSounds(), "GameOver.mp3"), 1) << "no second offer in this game";
+    EXPECT_FALSE(GameManage::validBombMatrixData());
+}
+
+struct ExtremeCase {
+    const char* name;
+    int savedCount;
+    int savedMoves;
+    int countAfterMove;
+    int movesAfterMove;
+    bool explodes;
+};
+void PrintTo(const ExtremeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BombExtremeValuesTest : public BombSaveTest, public ::testing::WithParamInterface<ExtremeCase> {};
+
+TEST_P(BombExtremeValuesTest, CountsAtTheEndsOfTheRangeResumeAndPlayOnWithoutWrapping) {
+    const ExtremeCase& c = GetParam();
+    launch();
+    store({{44, {kBombColour, 1, c.savedCount}}}, 10, c.savedMoves);
+    openScene();
+    ASSERT_TRUE(scene->tileAt(4, 4)->isBomb);
+    EXPECT_EQ(scene->movesSinceBomb, c.savedMoves);
+    seconds(0.5f);
+    ASSERT_FALSE(scene->isBusy);
+
+    placeSingle(0, 0);
+    EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove);
+    EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove);
+    EXPECT_EQ(bombCount(), 1) << "no draw on a saturated count";
+    EXPECT_EQ(scene->isShaking(), c.explodes);
+    // Stored as they stand, in the record's own format.
+    expectCell(saved(4, 4), {kBombColour, 1, c.countAfterMove});
+    EXPECT_EQ(GameManage::playerBombMatrixData.movesSinceBomb, c.movesAfterMove);
+    if (!c.explodes) {
+        placeSingle(0, 2);
+        EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove - 1);
+        EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, BombExtremeValuesTest,
+    ::testing::Values(ExtremeCase{"highest", INT_MAX, INT_MAX, INT_MAX - 1, INT_MAX, false},
+                      ExtremeCase{"lowest", INT_MIN, INT_MIN, INT_MIN, INT_MIN + 1, true},
+                      ExtremeCase{"highest_moves_lowest_count", INT_MIN, INT_MAX - 1, INT_MIN, INT_MAX,
+                                  true}),
+    [](const ::testing::TestParamInfo<ExtremeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
