@@ -4,7 +4,6 @@
 
 #include "bridge/LumoPlatform.h"
 #include "core/CheckedMath.h"
-#include "core/GameConfig.h"
 #include "core/GameManage.h"
 #include "core/StringConverter.h"
 #include "engine/settings.h"
@@ -13,6 +12,7 @@
 #include "ui/ButtonBinding.h"
 #include "ui/CommonRateMe.h"
 #include "ui/GameSceneAccess.h"
+#include "ui/Leaderboards.h"
 #include "ui/MenuNavigation.h"
 
 namespace {
@@ -90,9 +90,7 @@ void LumoEndSence::onBtnClose(engine::Object* sender, engine::ui::TouchEvent eve
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
-    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::playerData.maxScore);
-    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::playerData.bombMaxScore);
-    LumoPlatform::showLeaderboards();
+    Leaderboards::reportBestScoresAndShow();
 }
 
 void LumoEndSence::onBtnRestart(engine::Object* sender, engine::ui::TouchEvent event) {

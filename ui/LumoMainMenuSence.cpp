@@ -1,7 +1,6 @@
 #include "ui/LumoMainMenuSence.h"
 
 #include "bridge/LumoPlatform.h"
-#include "core/GameConfig.h"
 #include "core/GameManage.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
@@ -10,6 +9,7 @@
 #include "ui/ButtonBinding.h"
 #include "ui/CommonSure.h"
 #include "ui/GameSceneAccess.h"
+#include "ui/Leaderboards.h"
 #include "ui/MenuNavigation.h"
 
 namespace {
@@ -215,9 +215,7 @@ void LumoMainMenuSence::onBtnLeaderBoard(engine::Object* sender, engine::ui::Tou
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
-    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::playerData.maxScore);
-    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::playerData.bombMaxScore);
-    LumoPlatform::showLeaderboards();
+    Leaderboards::reportBestScoresAndShow();
 }
 
 void LumoMainMenuSence::onBtnRate(engine::Object* sender, engine::ui::TouchEvent event) {

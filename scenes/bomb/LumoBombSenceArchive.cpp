@@ -1,7 +1,6 @@
 // The saved Bomb game: written after every placement, read when the scene is created.
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
-#include "engine/settings.h"
 #include "scenes/bomb/LumoBombSence.h"
 
 void LumoBombSence::saveMatrixData() {
@@ -26,13 +25,8 @@ void LumoBombSence::saveMatrixData() {
 }
 
 void LumoBombSence::loadFromArchieve() {
-    requestAds();
-    hasShownVideo = engine::SettingsStore::shared().getInt(continueOfferKey(), 0) == 1;
-
     const BombMatrixData& record = GameManage::playerBombMatrixData;
-    score = record.score;
-    shownScore = score;  // shown at once, without counting up
-    writeScoreLabels(score);
+    beginResume(record.score);
 
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {

@@ -1,7 +1,6 @@
 // The saved Classic game: written after every placement, read when the scene is created.
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
-#include "engine/settings.h"
 #include "scenes/classic/LumoClassicSence.h"
 
 void LumoClassicSence::saveMatrixData() {
@@ -16,13 +15,8 @@ void LumoClassicSence::saveMatrixData() {
 }
 
 void LumoClassicSence::loadFromArchieve() {
-    requestAds();
-    hasShownVideo = engine::SettingsStore::shared().getInt(continueOfferKey(), 0) == 1;
-
     const MatrixData& record = GameManage::playerMatrixData;
-    score = record.score;
-    shownScore = score;  // shown at once, without counting up
-    writeScoreLabels(score);
+    beginResume(record.score);
 
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {

@@ -208,6 +208,14 @@ void LumoBoardScene::writeScoreLabels(int shown) {
     if (bestScoreLabel != nullptr) bestScoreLabel->setText(StringConverter::toString(bestScore()));
 }
 
+void LumoBoardScene::beginResume(int savedScore) {
+    requestAds();
+    hasShownVideo = engine::SettingsStore::shared().getInt(continueOfferKey(), 0) == 1;
+    score = savedScore;
+    shownScore = score;  // shown at once, without counting up
+    writeScoreLabels(score);
+}
+
 void LumoBoardScene::finishDeal() {
     GameManage::playSoundEffect("tile_wind.mp3");
     isBusy = false;

@@ -168,6 +168,9 @@ protected:
     void removeBoardTiles();
     /// Writes `shown` on the score label and the mode's best score beside it.
     void writeScoreLabels(int shown);
+    /// The start of a resume: the mode's ads, its continue-offer flag, and the saved score
+    /// shown at once.
+    void beginResume(int savedScore);
     /// Deals the shapes the slots name; a slot that names no shape gets a random one.
     void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
     /// Copies the tray's shapes into `slots` when the tray is full.

@@ -1,0 +1,11 @@
+#include "ui/Leaderboards.h"
+
+#include "bridge/LumoPlatform.h"
+#include "core/GameConfig.h"
+#include "core/GameManage.h"
+
+void Leaderboards::reportBestScoresAndShow() {
+    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::playerData.maxScore);
+    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::playerData.bombMaxScore);
+    LumoPlatform::showLeaderboards();
+}
