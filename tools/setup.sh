@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. As root it installs what is missing;
-# otherwise it names the missing packages and fails.
+# otherwise it names the missing packages and, on a terminal with sudo, offers to install
+# them through sudo; failing that it stops.
 set -euo pipefail
 
 packages=(
@@ -18,11 +19,18 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages: ${missing[*]}" >&2
-  echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
-fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  exit 0
+fi
+echo "Missing Debian packages: ${missing[*]}" >&2
+if [ -t 0 ] && command -v sudo >/dev/null 2>&1; then
+  echo "Installing them with sudo:" >&2
+  sudo apt-get update -q
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  exit 0
+fi
+echo "Install them as root with: apt-get install -y ${missing[*]}" >&2
+exit 1

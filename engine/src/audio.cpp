@@ -65,6 +65,7 @@ void Audio::setMusicVolume(float volume) {
 }
 
 void Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
+    if (effects_.size() >= kRecordedEffects) effects_.erase(effects_.begin());
     effects_.push_back({name, loop, pitch, pan, gain});
     backend_->playEffect(resolve(name), loop, pitch, pan, gain);
 }

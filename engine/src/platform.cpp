@@ -55,6 +55,7 @@ void Platform::setBackend(std::unique_ptr<PlatformBackend> backend) {
 }
 
 bool Platform::openAddress(const std::string& address) {
+    if (opened_.size() >= kRecordedAddresses) opened_.erase(opened_.begin());
     opened_.push_back(address);
     return backend_->openAddress(address);
 }

@@ -68,6 +68,17 @@ TEST_F(AudioTest, EffectsAreRecordedAsAskedAndPlayedFromTheirFoundPath) {
     EXPECT_TRUE(audio.effects().empty());
 }
 
+// The desktop game never takes its effects back: the record must not grow with the session.
+TEST_F(AudioTest, KeepsOnlyTheMostRecentEffectsWhenNobodyTakesThem) {
+    const std::size_t played = Audio::kRecordedEffects + 10;
+    for (std::size_t i = 0; i < played; ++i)
+        audio.playEffect(i + 1 == played ? "last.mp3" : "tick.mp3", false, 1.0f, 0.0f, 1.0f);
+
+    EXPECT_EQ(audio.effects().size(), Audio::kRecordedEffects);
+    EXPECT_EQ(audio.effects().back().name, "last.mp3");
+    EXPECT_EQ(backend.calls.size(), played);  // every one still reaches the backend
+}
+
 TEST_F(AudioTest, MusicStateFollowsPlayStopPauseResume) {
     audio.playMusic("missing.mp3", true);
     EXPECT_EQ(audio.music().file, "missing.mp3");

@@ -65,7 +65,9 @@ public:
 
     [[nodiscard]] const MusicState& music() const { return music_; }
     [[nodiscard]] float effectsVolume() const { return effectsVolume_; }
-    /// Every effect played since the last `takeEffects`.
+    /// The most recent effects played since the last `takeEffects`: at most
+    /// `kRecordedEffects`, so a long session that nobody reads keeps flat memory.
+    static constexpr std::size_t kRecordedEffects = 1024;
     std::vector<EffectPlay> takeEffects();
     [[nodiscard]] const std::vector<EffectPlay>& effects() const { return effects_; }
 

@@ -37,7 +37,9 @@ public:
     void setBackend(std::unique_ptr<PlatformBackend> backend);
     PlatformBackend& backend() { return *backend_; }
     bool openAddress(const std::string& address);
-    /// Every address opened since the last `takeAddresses`.
+    /// The most recent addresses opened since the last `takeAddresses` (at most
+    /// `kRecordedAddresses`, so memory stays flat when nobody reads them).
+    static constexpr std::size_t kRecordedAddresses = 256;
     std::vector<std::string> takeAddresses();
 
 private:
