@@ -8,18 +8,23 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/GameRecords.h"
 #include "engine/stage.h"
 #include "offscreen_session.h"
+#include "script_adapter.h"
 
 namespace lumo::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int benchFrames = 200;
+/// Game time the timed frames cover: most of the explosions' 0.5 s.
+constexpr float explosionSeconds = 0.4f;
 
 // Taken while the program loads: the fallback when the kernel's start time is unknown.
 const Clock::time_point loadedAt = Clock::now();
@@ -59,10 +64,47 @@ double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-/// Brings the game to the frame that is timed. For now that is the first scene after
-/// launch, after its entrance animations have settled.
-void prepareBusyFrame(OffscreenSession& session) {
-    session.step(60);
+/// The saved Classic game the bench resumes: every cell taken but row 0's first five and
+/// one cell in each other row (columns 5 to 9, so each of those columns has a gap too). No
+/// line is full, and a lying bar of 5 dropped on (0, 0) completes row 0 and columns 0 to 4.
+MatrixData busyBoard() {
+    MatrixData record = MatrixData::initial();
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            const bool gap = row == 0 ? col < 5 : col == 5 + (row - 1) % 5;
+            if (!gap) record.cells[row * kBoardCols + col] = (row + col) % 9;
+        }
+    }
+    record.score = 4321;
+    record.tray[0] = {4, 1};   // bar of 5, lying
+    record.tray[1] = {8, 0};   // square of 3 by 3
+    record.tray[2] = {11, 0};  // plus of 5
+    return record;
+}
+
+bool runLines(HostScenario& scenario, const std::vector<std::string>& lines, int& number) {
+    for (const std::string& line : lines) {
+        if (!scenario.runLine(line, ++number)) return false;
+    }
+    return true;
+}
+
+/// From the menu into the resumed game, then the bar goes onto (0, 0): the frames after
+/// that show a full board, a tray and the 55 explosions of six lines at once (0.5 s).
+bool prepareBusyFrame(HostScenario& scenario, int& number) {
+    return runLines(scenario,
+                    {
+                        "tap-widget btnplay",
+                        "wait 0.5",
+                        "expect /scene \"classic\"",
+                        "expect /board/0/5/occupied true",
+                        "drag 0 0 0",
+                        // Both the row and the columns are gone: six lines cleared.
+                        "expect /board/0/9/occupied false",
+                        "expect /board/9/0/occupied false",
+                        "step 2",
+                    },
+                    number);
 }
 
 }  // namespace
@@ -72,21 +114,30 @@ int runBench(const HostOptions& options) {
     benchOptions.frame = {720, 1280};
 
     OffscreenSession session;
-    if (!session.start(benchOptions)) return 1;
+    if (!session.start(benchOptions, false)) return 1;
+    // The scenario keeps the saved game in a temporary settings file: the user's stay untouched.
+    std::ostringstream dumps;
+    HostScenario scenario([] {}, dumps, std::cerr);
+    int number = 0;
+    if (!runLines(scenario, {storeHexLine("matrixdata", busyBoard()), "seed 1", "launch"}, number)) return 1;
     session.step(1);
     session.draw();
     const double startUp = secondsSinceProcessStart();
 
-    prepareBusyFrame(session);
+    if (!prepareBusyFrame(scenario, number)) return 1;
     session.draw();  // loads every texture the timed frames use
 
     std::vector<double> fill;
     std::vector<double> total;
     engine::DrawList list;
+    engine::Stage& stage = engine::Stage::shared();
     for (int i = 0; i < benchFrames; ++i) {
+        // The timed frames are spread over the explosions, so each one differs from the last
+        // as it would on screen, and caches of the renderer only keep what really stays.
+        stage.frame(explosionSeconds / benchFrames);
         const auto start = Clock::now();
         list.clear();
-        engine::Stage::shared().render(list);
+        stage.render(list);
         const auto filled = Clock::now();
         session.replay(list);
         const auto done = Clock::now();
@@ -96,12 +147,20 @@ int runBench(const HostOptions& options) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("lumo bench: software renderer, 720x1280\n");
+    const double drawMs = median(total);
+    const double startUpMs = startUp * 1000.0;
+    const double peakMb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;  // ru_maxrss is in KiB
+    auto verdict = [](bool met) { return met ? "ok" : "MISSED"; };
     std::printf(
-        "draw busy frame: median %.3f ms over %d frames (%zu draw commands; filling the list %.3f ms)\n",
-        median(total), benchFrames, list.commands.size(), median(fill));
-    std::printf("process start to first frame: %.1f ms\n", startUp * 1000.0);
-    std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+        "lumo bench: software renderer, 720x1280; full Classic board, tray of three, six lines exploding\n");
+    std::printf("  draw time (median of %d frames)  %8.3f ms   target <= 6 ms    %s\n", benchFrames, drawMs,
+                verdict(drawMs <= 6.0));
+    std::printf("  process start to first frame     %8.1f ms   target <= 300 ms  %s\n", startUpMs,
+                verdict(startUpMs <= 300.0));
+    std::printf("  peak resident memory             %8.1f MB   target <= 80 MB   %s\n", peakMb,
+                verdict(peakMb <= 80.0));
+    std::printf("  (slowest frame %.3f ms; %zu draw commands in the last; filling the list takes %.3f ms)\n",
+                *std::max_element(total.begin(), total.end()), list.commands.size(), median(fill));
     return 0;
 }
 

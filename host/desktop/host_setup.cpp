@@ -47,8 +47,9 @@ void setAssetsRoot(const HostOptions& options) {
 void installServices(const HostOptions& options) {
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
     setAssetsRoot(options);
-    // A scenario opens the settings file of its choice when it launches.
-    if (!options.scriptFile) openSettings(options);
+    // A scenario opens the settings file of its choice when it launches; the bench's
+    // scenario keeps a temporary one, so the player's saved game is never touched.
+    if (!options.scriptFile && options.mode != HostMode::Bench) openSettings(options);
     // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
     const bool offscreen = options.mode != HostMode::Window;
     engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava || offscreen}));

@@ -11,6 +11,22 @@ ImageTextures::~ImageTextures() {
     for (auto& [path, t] : textures_) {
         if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
     }
+    for (auto& [path, p] : pixels_) {
+        if (p.surface != nullptr) SDL_FreeSurface(p.surface);
+    }
+}
+
+const SDL_Surface* ImageTextures::pixels(const std::string& path) {
+    auto found = pixels_.find(path);
+    if (found == pixels_.end()) {
+        Pixels p;
+        if (SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str())) {
+            p.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+        found = pixels_.emplace(path, p).first;
+    }
+    return found->second.surface;
 }
 
 const ImageTextures::Texture* ImageTextures::get(const std::string& path) {

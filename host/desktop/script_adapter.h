@@ -1,13 +1,49 @@
 #pragma once
-// Scenario files in the offscreen mode, run by the scenario runner's library.
+// Scenario files in the offscreen mode: the scenario runner's language plus `mouse` lines
+// (scripted_mouse.h), which go through the same event translator as a window's mouse.
+#include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "ScriptRunner.h"
+#include "event_translator.h"
 
 namespace lumo::desktop {
 
-/// Runs the scenario `file` on the game that is already launched, keeping this host's
-/// backends, and calls `afterFrame` after every frame the scenario steps. False (logged)
-/// when the scenario cannot be run or fails.
+class HostScenario {
+public:
+    /// Runs on the game of this host, keeping its backends; `afterFrame` is called after
+    /// every frame the scenario steps. Dumps go to `out`, "line N: …" errors to `err`.
+    HostScenario(const std::function<void()>& afterFrame, std::ostream& out, std::ostream& err);
+
+    /// Runs the whole scenario and stops at the first failing line. False after an error.
+    bool run(std::istream& scenario);
+    /// Runs one line, numbered `lineNumber` in messages. False after an error.
+    bool runLine(std::string_view line, int lineNumber);
+
+private:
+    bool mouse(const SDL_Event& event);
+
+    script::ScriptRunner runner_;
+    EventTranslator events_;
+    std::ostream& err_;
+    bool launched_ = false;
+    bool buttonDown_ = false;
+};
+
+/// A `store-hex KEY HEX` line writing `size` bytes, as a record saved by an earlier run.
+std::string storeHexLine(std::string_view key, const void* bytes, std::size_t size);
+template <class Record>
+std::string storeHexLine(std::string_view key, const Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>, "records are stored as their byte image");
+    return storeHexLine(key, &record, sizeof record);
+}
+
+/// Runs the scenario `file` on the game with a `HostScenario` printing to the standard
+/// streams. False (logged) when the file cannot be read or the scenario fails.
 bool runScenario(const std::string& file, const std::function<void()>& afterFrame);
 
 }  // namespace lumo::desktop

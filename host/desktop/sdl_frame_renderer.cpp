@@ -113,17 +113,20 @@ void drawTurned(SDL_Renderer* target, const Look& look, const SDL_FPoint (&corne
                       mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
-/// Draws `box` through the command's transform and the mapping. A transform that makes a
-/// corner non-finite (a collapsed node) draws nothing: SDL must never see such points.
-void drawBox(SDL_Renderer* target, const Look& look, const Box& box, const engine::Affine& world,
-             const auto& mapping) {
-    // Lower-left, lower-right, upper-right, upper-left.
+/// The box's corners on the output (lower-left, lower-right, upper-right, upper-left). False
+/// when a transform makes one non-finite (a collapsed node): SDL must never see such points.
+bool outputCorners(const Box& box, const engine::Affine& world, const auto& mapping,
+                   SDL_FPoint (&corners)[4]) {
     const engine::Vec2 local[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-    SDL_FPoint corners[4];
     for (int i = 0; i < 4; ++i) {
         corners[i] = mapping.toOutput(world.apply(local[i]));
-        if (!finite(corners[i])) return;
+        if (!finite(corners[i])) return false;
     }
+    return true;
+}
+
+void drawCorners(SDL_Renderer* target, const Look& look, const SDL_FPoint (&corners)[4],
+                 const engine::Affine& world) {
     if (look.texture != nullptr) {
         // Blending an opaque picture costs the software renderer many times a plain copy.
         const bool blend = !look.opaque || look.colour.a != 255;
@@ -136,10 +139,29 @@ void drawBox(SDL_Renderer* target, const Look& look, const Box& box, const engin
     }
 }
 
+/// An untinted picture that lands upright, unmirrored and at its own size: SDL's plain
+/// copy is as fast as it gets.
+bool isPlainCopy(const Look& look, const SDL_FPoint (&corners)[4], const engine::Affine& world) {
+    const engine::Colour c = look.colour;
+    if (world.b != 0.0f || world.c != 0.0f || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
+        return false;
+    const float width = corners[1].x - corners[0].x;
+    const float height = corners[0].y - corners[3].y;  // rows grow downwards
+    return std::fabs(width - static_cast<float>(look.source.w)) < 0.01f &&
+           std::fabs(height - static_cast<float>(look.source.h)) < 0.01f;
+}
+
 }  // namespace
 
 SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target) : target_(target), images_(target), texts_(target) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    // A graphics card scales and turns for free; only the software renderer needs the copies.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        transformed_ = std::make_unique<TransformedImages>(target_);
+        if ((info.flags & SDL_RENDERER_TARGETTEXTURE) != 0)
+            snapshot_ = std::make_unique<PrefixSnapshot>(target_);
+    }
     // Turned fills are drawn as a tinted copy of one white pixel.
     white_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 pixel = 0xffffffffu;
@@ -159,9 +181,10 @@ void SdlFrameRenderer::present(const engine::DrawList& list, engine::Size2 desig
 void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSize,
                             engine::Vec2 visibleOrigin) {
     SDL_RenderSetClipRect(target_, nullptr);
-    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
-    SDL_RenderClear(target_);
-    if (!engine::Stage::shared().hasView()) return;
+    if (!engine::Stage::shared().hasView()) {
+        clear();
+        return;
+    }
 
     const engine::View& view = engine::Stage::shared().view();
     int outputWidth = 0;
@@ -181,23 +204,41 @@ void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSi
                              static_cast<int>(std::lround(fit_.offsetY)),
                              static_cast<int>(std::lround(frame.width * fit_.zoom)),
                              static_cast<int>(std::lround(frame.height * fit_.zoom))};
-    SDL_RenderSetClipRect(target_, &frameRect);
+    auto drawRange = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) drawCommand(list.commands[i], m);
+    };
 
-    for (const engine::DrawCommand& c : list.commands) {
-        if (c.colour.a == 0 || c.size.width == 0.0f || c.size.height == 0.0f) continue;
-        switch (c.kind) {
-            case engine::DrawKind::Image:
-                drawImage(c, m);
-                break;
-            case engine::DrawKind::Fill:
-                drawFill(c, m);
-                break;
-            case engine::DrawKind::Text:
-                drawText(c, m);
-                break;
-        }
+    std::size_t first = 0;
+    if (snapshot_) {
+        const PrefixSnapshot::Placement placement{outputWidth, outputHeight, m.scale,    m.left,
+                                                  m.bottom,    m.origin.x,   m.origin.y, frameRect};
+        first = snapshot_->cover(list, placement, drawRange);
     }
+    if (first == 0) clear();
+    SDL_RenderSetClipRect(target_, &frameRect);
+    drawRange(first, list.commands.size());
     SDL_RenderSetClipRect(target_, nullptr);
+    if (transformed_) transformed_->endFrame();
+}
+
+void SdlFrameRenderer::clear() {
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+    SDL_RenderClear(target_);
+}
+
+void SdlFrameRenderer::drawCommand(const engine::DrawCommand& c, const Mapping& m) {
+    if (c.colour.a == 0 || c.size.width == 0.0f || c.size.height == 0.0f) return;
+    switch (c.kind) {
+        case engine::DrawKind::Image:
+            drawImage(c, m);
+            break;
+        case engine::DrawKind::Fill:
+            drawFill(c, m);
+            break;
+        case engine::DrawKind::Text:
+            drawText(c, m);
+            break;
+    }
 }
 
 void SdlFrameRenderer::drawImage(const engine::DrawCommand& c, const Mapping& m) {
@@ -210,7 +251,13 @@ void SdlFrameRenderer::drawImage(const engine::DrawCommand& c, const Mapping& m)
                        static_cast<int>(std::lround(c.source.size.width)),
                        static_cast<int>(std::lround(c.source.size.height))};
     }
-    drawBox(target_, look, {0, 0, c.size.width, c.size.height}, c.transform, m);
+    SDL_FPoint corners[4];
+    if (!outputCorners({0, 0, c.size.width, c.size.height}, c.transform, m, corners)) return;
+    if (transformed_ && !isPlainCopy(look, corners, c.transform)) {
+        const SDL_Surface* pixels = images_.pixels(c.image);
+        if (pixels != nullptr && transformed_->draw(pixels, look.source, corners, look.colour)) return;
+    }
+    drawCorners(target_, look, corners, c.transform);
 }
 
 void SdlFrameRenderer::drawFill(const engine::DrawCommand& c, const Mapping& m) {
@@ -221,7 +268,9 @@ void SdlFrameRenderer::drawFill(const engine::DrawCommand& c, const Mapping& m) 
         look.texture = white_;
         look.source = {0, 0, 1, 1};
     }
-    drawBox(target_, look, {0, 0, c.size.width, c.size.height}, c.transform, m);
+    SDL_FPoint corners[4];
+    if (outputCorners({0, 0, c.size.width, c.size.height}, c.transform, m, corners))
+        drawCorners(target_, look, corners, c.transform);
 }
 
 void SdlFrameRenderer::drawText(const engine::DrawCommand& c, const Mapping& m) {
@@ -241,7 +290,9 @@ void SdlFrameRenderer::drawText(const engine::DrawCommand& c, const Mapping& m) 
     const float top = static_cast<float>(line->ascent) * k;
     const float bottom = static_cast<float>(line->ascent - line->height) * k;
     const Look look{line->texture, {0, 0, line->width, line->height}, line->width, line->height, c.colour};
-    drawBox(target_, look, {0, bottom, static_cast<float>(line->width) * k, top}, t, m);
+    SDL_FPoint corners[4];
+    if (outputCorners({0, bottom, static_cast<float>(line->width) * k, top}, t, m, corners))
+        drawCorners(target_, look, corners, t);
 }
 
 }  // namespace lumo::desktop

@@ -7,7 +7,9 @@
 #include "engine/draw_list.h"
 #include "frame_fit.h"
 #include "image_textures.h"
+#include "prefix_snapshot.h"
 #include "text_textures.h"
+#include "transformed_images.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -32,6 +34,8 @@ public:
 
 private:
     struct Mapping;
+    void clear();
+    void drawCommand(const engine::DrawCommand& c, const Mapping& m);
     void drawImage(const engine::DrawCommand& c, const Mapping& m);
     void drawFill(const engine::DrawCommand& c, const Mapping& m);
     void drawText(const engine::DrawCommand& c, const Mapping& m);
@@ -39,6 +43,8 @@ private:
     SDL_Renderer* target_;
     ImageTextures images_;
     TextTextures texts_;
+    std::unique_ptr<TransformedImages> transformed_;  ///< software renderers only
+    std::unique_ptr<PrefixSnapshot> snapshot_;        ///< software renderers with target textures
     SDL_Texture* white_ = nullptr;
     FrameFit fit_;
 };
