@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kUtilsClass = "com/pellu/tools/utils";
+constexpr const char* kUtilsClass = LumoPlatform::kUtilsClass;
 
 /// Argument before conversion: Java strings are made just before the call.
 struct Arg {

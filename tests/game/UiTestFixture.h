@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameTestFixture.h"
+#include "bridge/LumoPlatform.h"
 #include "engine/ui/widget.h"
 #include "scenes/classic/LumoClassicSence.h"
 
@@ -157,25 +158,8 @@ protected:
     }
 
     static void declareUtilityClass(engine::FakeJava& fake) {
-        const char* utils = "com/pellu/tools/utils";
-        const std::pair<const char*, const char*> methods[] = {
-            {"playAd", "()V"},
-            {"HideBanner", "()V"},
-            {"isZh", "()I"},
-            {"showLeaderboards", "()V"},
-            {"reportScore", "(Ljava/lang/String;I)V"},
-            {"incrementAchievement", "(Ljava/lang/String;I)V"},
-            {"unlockAchievement", "(Ljava/lang/String;)V"},
-            {"showAchievements", "()V"},
-            {"prepareFullAd", "()V"},
-            {"showFullAd", "()V"},
-            {"openURL", "(Ljava/lang/String;)V"},
-            {"loadRewardAd", "()V"},
-            {"showRewardAd", "()V"},
-            {"isVideoAdLoaded", "()I"},
-            {"isSignIn", "()I"},
-        };
-        for (const auto& [name, signature] : methods) fake.declare(utils, name, signature);
+        for (const auto& m : LumoPlatform::kUtilsMethods)
+            fake.declare(LumoPlatform::kUtilsClass, m.name, m.signature);
     }
 
     engine::FakeJava* java = nullptr;

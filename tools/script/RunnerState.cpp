@@ -4,40 +4,24 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bridge/LumoPlatform.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/stage.h"
 
 namespace lumo::script {
 
-const JavaMethodSignature kJavaMethods[15] = {
-    {"playAd", "()V"},
-    {"HideBanner", "()V"},
-    {"isZh", "()I"},
-    {"showLeaderboards", "()V"},
-    {"reportScore", "(Ljava/lang/String;I)V"},
-    {"incrementAchievement", "(Ljava/lang/String;I)V"},
-    {"unlockAchievement", "(Ljava/lang/String;)V"},
-    {"showAchievements", "()V"},
-    {"prepareFullAd", "()V"},
-    {"showFullAd", "()V"},
-    {"openURL", "(Ljava/lang/String;)V"},
-    {"loadRewardAd", "()V"},
-    {"showRewardAd", "()V"},
-    {"isVideoAdLoaded", "()I"},
-    {"isSignIn", "()I"},
-};
-
 bool isJavaMethod(const std::string& name) {
-    return std::any_of(std::begin(kJavaMethods), std::end(kJavaMethods),
-                       [&](const JavaMethodSignature& m) { return name == m.name; });
+    const auto& methods = LumoPlatform::kUtilsMethods;
+    return std::any_of(methods.begin(), methods.end(), [&](const auto& m) { return name == m.name; });
 }
 
 namespace {
 
 std::unique_ptr<engine::FakeJava> makeFakeJava() {
     auto fake = std::make_unique<engine::FakeJava>();
-    for (const JavaMethodSignature& m : kJavaMethods) fake->declare(kJavaClass, m.name, m.signature);
+    for (const auto& m : LumoPlatform::kUtilsMethods)
+        fake->declare(LumoPlatform::kUtilsClass, m.name, m.signature);
     // As a phone with no video ready, signed in to a one-pixel banner, not in Chinese.
     fake->setResult("isVideoAdLoaded", 0);
     fake->setResult("isSignIn", 1);

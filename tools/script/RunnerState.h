@@ -67,13 +67,7 @@ struct RunnerState {
     [[nodiscard]] engine::FakeJava* fakeJava() const;
 };
 
-/// The Java class the game calls and its fifteen methods, name and signature.
-inline constexpr const char* kJavaClass = "com/pellu/tools/utils";
-struct JavaMethodSignature {
-    const char* name;
-    const char* signature;
-};
-extern const JavaMethodSignature kJavaMethods[15];
+/// One of the Java utility class's methods (LumoPlatform::kUtilsMethods).
 [[nodiscard]] bool isJavaMethod(const std::string& name);
 
 // Moves shared by the input commands and the self-play (InputCommands.cpp).

@@ -5,6 +5,7 @@
 
 #include "RunnerState.h"
 #include "app/GameApplication.h"
+#include "bridge/LumoPlatform.h"
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -126,7 +127,7 @@ CommandError execute(RunnerState& s, const JavaMissing& c) {
     if (auto e = knownJavaMethod(c.method)) return e;
     engine::FakeJava* fake = s.fakeJava();
     if (fake == nullptr) return std::string("'java-missing' needs the fake Java side ('java fake')");
-    fake->remove(kJavaClass, c.method);
+    fake->remove(LumoPlatform::kUtilsClass, c.method);
     return std::nullopt;
 }
 
