@@ -6,10 +6,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 if [ "${LUMO_SANITIZE:-0}" = 1 ]; then
   build="$root/build/sanitize"
-  flags=(-DLUMO_SANITIZE=ON -DLUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  flags=(-DLUMO_SANITIZE=ON -DLUMO_TESTS=ON -DLUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 else
   build="$root/build/release"
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  # The play script shares this build; switch the tests and benchmarks back on.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_TESTS=ON -DLUMO_BENCH=ON)
 fi
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
