@@ -19,5 +19,9 @@ inline constexpr eTileColorType kNoTileColour = -1;
 
 /// "s%d.png" for a frame number.
 [[nodiscard]] inline std::string tileFrameName(int frameNumber) {
-    return "s" + std::to_string(frameNumber) + ".png";
+    // Appended in place: `"s" + std::string&&` trips GCC 12's -Wrestrict at -O3.
+    std::string name = "s";
+    name += std::to_string(frameNumber);
+    name += ".png";
+    return name;
 }

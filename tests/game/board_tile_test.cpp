@@ -55,7 +55,7 @@ TEST_F(BoardTileTest, ColoursMapToNineFramesOnALayer) {
         EXPECT_EQ(tile->colour, c.stored) << c.colour;
         EXPECT_EQ(tile->order(), 1);
         ASSERT_NE(tile->getColourLayer(), nullptr);
-        EXPECT_EQ(tile->getColourLayer()->imageName(), "s" + std::to_string(c.stored) + ".png");
+        EXPECT_EQ(tile->getColourLayer()->imageName(), tileFrameName(c.stored));
         EXPECT_EQ(tile->getColourLayer()->order(), 100);
         EXPECT_EQ(tile->getColourLayer()->anchor(), (engine::Vec2{0.0f, 0.0f}));
         EXPECT_EQ(tile->getColourLayer()->position(), (engine::Vec2{0.0f, 0.0f}));

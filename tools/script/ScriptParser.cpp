@@ -85,7 +85,11 @@ bool parseReal(std::string_view word, double& out) {
 }
 
 std::string inQuotes(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    // Appended in place: `"'" + std::string&&` trips GCC 12's -Wrestrict at -O3.
+    std::string quoted(1, '\'');
+    quoted += word;
+    quoted += '\'';
+    return quoted;
 }
 
 /// Parses the arguments of one command; each reader records the first problem.
