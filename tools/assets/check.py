@@ -12,7 +12,7 @@ from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RES = os.path.normpath(os.path.join(HERE, "..", "..", "res"))
-FOLDERS = ("gameui", "snd", "common", "rate")
+FOLDERS = ("gameui", "snd", "common", "rate", "icon")
 
 REQUIRED_FRAMES = ["s%d.png" % i for i in range(9)] + [
     "jiahao.png", "wuxiaochu.png", "sound.png", "no_sound.png", "music.png", "no_music.png", "rr_star_full.png",

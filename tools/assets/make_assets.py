@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import app_icon  # noqa: E402
 import board_art  # noqa: E402
 import check  # noqa: E402
 import effects  # noqa: E402
@@ -66,6 +67,7 @@ def main(argv):
     frames.update(effects.make(out))
     sheet.make(out, frames)
     layouts.make(out)
+    app_icon.make(out)
     if with_sound:
         sounds.make(out)
     out.remove_stale(keep_sounds=not with_sound)
