@@ -4,6 +4,8 @@
 
 #include "app/GameApplication.h"
 #include "core/GameConfig.h"
+#include "data_location.h"
+#include "desktop_java.h"
 #include "desktop_platform.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -33,12 +35,13 @@ void openSettings(const HostOptions& options) {
     engine::SettingsStore::shared().open(path);
 }
 
-void setAssetsRoot(const HostOptions& options) {
-    const std::string root = options.assetsRoot.value_or(LUMO_SOURCE_ROOT);
+void setAssetsRoot(const HostOptions& options, const host::DataLocation& data) {
+    const std::string root = options.assetsRoot.value_or(data.assetsRoot);
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::path(root) / "res", ec)) {
         engine::logWarning("no res/ directory in '" + root + "' (try --assets DIR)");
     }
+    engine::logDebug("assets: " + root);
     engine::Assets::shared().setRoot(root);
 }
 
@@ -46,13 +49,16 @@ void setAssetsRoot(const HostOptions& options) {
 
 void installServices(const HostOptions& options) {
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
-    setAssetsRoot(options);
+    const host::DataLocation data =
+        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});
+    setAssetsRoot(options, data);
     // A scenario opens the settings file of its choice when it launches; the bench's
     // scenario keeps a temporary one, so the player's saved game is never touched.
     if (!options.scriptFile && options.mode != HostMode::Bench) openSettings(options);
     // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
     const bool offscreen = options.mode != HostMode::Window;
-    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava || offscreen}));
+    engine::Java::shared().setBackend(
+        makeJavaSide({.disabled = options.noJava || offscreen, .jar = data.javaJar}));
 }
 
 engine::SurfaceAttributes startGameLibrary() {

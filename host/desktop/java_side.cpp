@@ -9,7 +9,7 @@ namespace lumo::desktop {
 
 std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options) {
     if (options.disabled) return std::make_unique<engine::NoJava>();
-    const std::string jar = lumo::jni::builtJarPath();
+    const std::string& jar = options.jar;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(jar, ec)) {
         engine::logDebug("no Java side: '" + jar + "' is missing");

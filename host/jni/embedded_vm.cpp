@@ -1,13 +1,16 @@
 #include "embedded_vm.h"
 
 #include "engine/log.h"
+#include "jvm_library.h"
 
 namespace lumo::jni {
 
 JavaVM* startJavaVm(const std::vector<std::string>& options, std::string& error) {
+    JvmEntryPoints jvm;
+    if (!loadJvmLibrary(jvm, error)) return nullptr;
     JavaVM* running = nullptr;
     jsize count = 0;
-    if (JNI_GetCreatedJavaVMs(&running, 1, &count) == JNI_OK && count > 0) {
+    if (jvm.getCreatedJavaVms(&running, 1, &count) == JNI_OK && count > 0) {
         engine::logDebug("Java: the VM runs already; its options stay as they were");
         return running;
     }
@@ -23,7 +26,7 @@ JavaVM* startJavaVm(const std::vector<std::string>& options, std::string& error)
 
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    const jint status = jvm.createJavaVm(&vm, reinterpret_cast<void**>(&env), &args);
     if (status != JNI_OK) {
         error = "JNI_CreateJavaVM failed with status " + std::to_string(status);
         return nullptr;

@@ -6,6 +6,7 @@
 #include "RunnerState.h"
 #include "app/GameApplication.h"
 #include "bridge/LumoPlatform.h"
+#include "data_location.h"
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -15,6 +16,11 @@
 
 namespace lumo::script {
 namespace {
+
+// An installed runner plays the installed res/; one in its build tree, the source tree's.
+std::string installedOrSourceAssets() {
+    return host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = {}}).assetsRoot;
+}
 
 CommandError beforeLaunch(const RunnerState& s, const char* command) {
     if (s.launched) return std::string("'") + command + "' must come before 'launch'";
@@ -136,7 +142,7 @@ CommandError execute(RunnerState& s, const Launch&) {
     if (s.options.installBackends) installBackends(s);
     if (auto e = openSettings(s)) return e;
     prepareView(s);
-    engine::Assets::shared().setRoot(s.options.assetsRoot.empty() ? std::string(LUMO_SOURCE_ROOT)
+    engine::Assets::shared().setRoot(s.options.assetsRoot.empty() ? installedOrSourceAssets()
                                                                   : s.options.assetsRoot);
 
     GameApplication* app = lumoStartLibrary();
