@@ -11,12 +11,8 @@
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
 #include "engine/assets.h"
-#include "engine/audio.h"
-#include "engine/frame_atlas.h"
-#include "engine/java.h"
+#include "engine/context.h"
 #include "engine/platform.h"
-#include "engine/puppet.h"
-#include "engine/settings.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "pieces/PendingTileManager.h"
@@ -36,16 +32,11 @@ public:
 /// The game launched headless on a 1080x1920 view, with a Classic scene running. The
 /// settings store is detached, so saving a move costs no file write.
 class BenchGame {
+    engine::EngineContext engine_;  // made before the game and gone after it
+
 public:
     BenchGame() {
-        engine::Stage::shared().reset();
-        engine::Audio::shared().reset();
-        engine::Java::shared().reset();
         engine::Platform::shared().setBackend(std::make_unique<SilentPlatform>());
-        engine::SettingsStore::shared().reset();
-        engine::FrameAtlas::shared().reset();
-        engine::PuppetLibrary::shared().reset();
-        engine::Assets::shared().reset();
         engine::Assets::shared().setRoot(LUMO_SOURCE_ROOT);
         resetGameEnv();
         GameManage::resetProcessState();
@@ -57,7 +48,6 @@ public:
         engine::Stage::shared().runScene(holder);
         frames(30);
     }
-    ~BenchGame() { engine::Stage::shared().reset(); }
     BenchGame(const BenchGame&) = delete;
     BenchGame& operator=(const BenchGame&) = delete;
 

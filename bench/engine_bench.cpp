@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/actions.h"
+#include "engine/context.h"
 #include "engine/input.h"
 #include "engine/stage.h"
 
@@ -61,7 +62,6 @@ struct Ticker : Node {
 
 engine::Scene* freshStage() {
     Stage& stage = Stage::shared();
-    stage.reset();
     stage.createView("bench", {1080, 1920}, 1.0f)
         .setDesignResolution(720, 1280, engine::FitPolicy::FixedHeight);
     engine::Scene* scene = engine::Scene::create();
@@ -88,15 +88,16 @@ void populate(engine::Scene* scene, int nodes, int steppers) {
 }
 
 void BM_FrameStep200Nodes(benchmark::State& state) {
+    const engine::EngineContext engine;
     populate(freshStage(), 200, 0);
     Stage& stage = Stage::shared();
     for (int i = 0; i < 60; ++i) stage.frame(kFrame);
     for (auto _ : state) stage.frame(kFrame);
-    Stage::shared().reset();
 }
 BENCHMARK(BM_FrameStep200Nodes)->Unit(benchmark::kMicrosecond);
 
 void BM_TouchDispatch30Listeners(benchmark::State& state) {
+    const engine::EngineContext engine;
     engine::Scene* scene = freshStage();
     long claims = 0;
     for (int i = 0; i < 30; ++i) {
@@ -122,11 +123,11 @@ void BM_TouchDispatch30Listeners(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(claims);
     state.SetItemsProcessed(state.iterations());
-    Stage::shared().reset();
 }
 BENCHMARK(BM_TouchDispatch30Listeners)->Unit(benchmark::kNanosecond);
 
 void BM_SteadyFrames(benchmark::State& state) {
+    const engine::EngineContext engine;
     engine::Scene* scene = freshStage();
     populate(scene, 200, 20);
     scene->addChild(engine::FillLayer::create({0, 0, 0, 128}), -1);
@@ -140,7 +141,6 @@ void BM_SteadyFrames(benchmark::State& state) {
     }
     state.counters["allocations_per_10k_frames"] =
         benchmark::Counter(static_cast<double>(growth), benchmark::Counter::kAvgIterations);
-    Stage::shared().reset();
 }
 BENCHMARK(BM_SteadyFrames)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ScriptRunner.h"
+#include "engine/context.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr long kMovesPerIteration = 200;
 void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInMemory) {
     std::ostringstream out;
     std::ostringstream err;
+    const engine::EngineContext engine;
     lumo::script::ScriptRunner runner(lumo::script::RunnerOptions{}, out, err);
     int line = 0;
     const auto run = [&](const std::string& command) { return runner.runLine(command, ++line); };
@@ -47,7 +49,8 @@ void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInM
         out.str("");
         state.ResumeTiming();
     }
-    state.counters["moves_per_second"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["moves_per_second"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     if (!settings.empty()) {
         std::error_code ignored;
         std::filesystem::remove(settings, ignored);
@@ -55,9 +58,17 @@ void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInM
     }
 }
 
-BENCHMARK_CAPTURE(BM_Autoplay, classic_store_on_disk, std::string("classic"), false)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Autoplay, classic_store_in_memory, std::string("classic"), true)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Autoplay, bomb_store_on_disk, std::string("bomb"), false)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Autoplay, bomb_store_in_memory, std::string("bomb"), true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Autoplay, classic_store_on_disk, std::string("classic"), false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Autoplay, classic_store_in_memory, std::string("classic"), true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Autoplay, bomb_store_on_disk, std::string("bomb"), false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Autoplay, bomb_store_in_memory, std::string("bomb"), true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,8 @@ constexpr float kMaskPictureHeight = 128.0f;
 
 ModalDialog::~ModalDialog() {
     if (listener_ == nullptr) return;
-    engine::Stage::shared().input().remove(listener_);
+    // The stage outlives every node made on it (engine/context.h).
+    stage().input().remove(listener_);
     listener_->onBegan = nullptr;
     listener_->onMoved = nullptr;
     listener_->onEnded = nullptr;
@@ -46,7 +47,7 @@ engine::Sprite* ModalDialog::addMask(int order, bool visible) {
 }
 
 void ModalDialog::claimAllTouches() {
-    engine::InputRouter& input = engine::Stage::shared().input();
+    engine::InputRouter& input = stage().input();
     if (listener_ == nullptr) {
         listener_ = engine::TouchListener::create();
         if (listener_ == nullptr) return;

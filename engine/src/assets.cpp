@@ -19,17 +19,6 @@ bool isFile(const fs::path& p) {
 }
 }  // namespace
 
-Assets& Assets::shared() {
-    static Assets assets;
-    return assets;
-}
-
-void Assets::reset() {
-    root_ = std::string(1, '.');  // not = ".": GCC 12 reports a false -Wrestrict there
-    paths_.clear();
-    forget();
-}
-
 void Assets::forget() {
     found_.clear();
     images_.clear();

@@ -18,18 +18,6 @@ float clampVolume(float v) {
 }
 }  // namespace
 
-Audio& Audio::shared() {
-    static Audio audio;
-    return audio;
-}
-
-void Audio::reset() {
-    backend_ = std::make_unique<SilentAudio>();
-    music_ = {};
-    effectsVolume_ = 1.0f;
-    effects_.clear();
-}
-
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
 }

@@ -97,11 +97,6 @@ int parseSheet(std::string_view xml, const std::string& imageDir, const std::str
 
 }  // namespace
 
-FrameAtlas& FrameAtlas::shared() {
-    static FrameAtlas atlas;
-    return atlas;
-}
-
 int FrameAtlas::loadSheet(const std::string& plistName) {
     const auto path = Assets::shared().find(plistName);
     const auto text = path ? Assets::shared().read(*path) : std::nullopt;

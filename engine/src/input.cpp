@@ -21,6 +21,9 @@ bool hiddenInTree(const Node* node) {
 // called. During a dispatch nothing is erased (removed entries are only marked) and the
 // lists are compacted once the outermost dispatch returns, so indices stay valid.
 struct InputRouter::Impl {
+    explicit Impl(const Stage& owner) : stage(owner) {}
+    const Stage& stage;  // its running scene gives the dispatch order
+
     struct ListenerEntry {
         TouchListener* listener;  // retained
         Node* owner;
@@ -139,7 +142,7 @@ struct InputRouter::Impl {
         std::sort(ranks.begin(), ranks.end());
         ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
         long next = 0;
-        if (const Scene* scene = Stage::shared().runningScene()) rankSubtree(scene, next);
+        if (const Scene* scene = stage.runningScene()) rankSubtree(scene, next);
 
         auto build = [this](auto& list, std::vector<std::size_t>& order) {
             order.clear();
@@ -239,7 +242,7 @@ struct InputRouter::Impl {
     }
 };
 
-InputRouter::InputRouter() : impl_(std::make_unique<Impl>()) {}
+InputRouter::InputRouter(const Stage& stage) : impl_(std::make_unique<Impl>(stage)) {}
 
 InputRouter::~InputRouter() {
     clear();

@@ -82,15 +82,6 @@ std::vector<std::string> FakeJava::takeCalls() {
     return std::exchange(calls_, {});
 }
 
-Java& Java::shared() {
-    static Java java;
-    return java;
-}
-
-void Java::reset() {
-    backend_ = std::make_unique<NoJava>();
-}
-
 void Java::setBackend(std::unique_ptr<JavaBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NoJava>();
 }

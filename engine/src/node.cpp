@@ -6,7 +6,6 @@
 #include "engine/actions.h"
 #include "engine/input.h"
 #include "engine/stage.h"
-#include "stage_services.h"
 
 namespace engine {
 
@@ -19,7 +18,7 @@ std::uint64_t gArrivals = 0;
 void stopSubtree(Node* node) {
     node->stopAllActions();
     node->stopStep();
-    if (InputRouter* input = detail::liveInput()) input->removeTouchListenersFor(node);
+    node->stage().input().removeTouchListenersFor(node);
     for (Node* child : node->children()) stopSubtree(child);
 }
 
@@ -35,6 +34,10 @@ void bumpTreeGeneration() {
     ++gTreeGeneration;
 }
 
+Node::Node() noexcept : stage_(&Stage::shared()) {
+    ++stage_->liveNodes_;
+}
+
 Node::~Node() {
     for (Node* child : children_) {
         child->parent_ = nullptr;
@@ -43,7 +46,8 @@ Node::~Node() {
     children_.clear();
     stopAllActions();
     stopStep();
-    if (InputRouter* input = detail::liveInput()) input->removeAllFor(this);
+    stage_->input().removeAllFor(this);
+    --stage_->liveNodes_;
     bumpTreeGeneration();
 }
 
@@ -227,37 +231,36 @@ Rect Node::boundsInParent() const {
 // --- timing -------------------------------------------------------------------------
 
 void Node::startStep() {
-    if (!stepping_) Stage::shared().timeline().addStep(this);
+    if (!stepping_) stage_->timeline().addStep(this);
 }
 
 void Node::stopStep() {
     if (!stepping_) return;
     stepping_ = false;
-    if (Timeline* timeline = detail::liveTimeline()) timeline->removeStep(this);
+    stage_->timeline().removeStep(this);
 }
 
 Action* Node::runAction(Action* action) {
     assert(action != nullptr && "runAction(nullptr)");
     if (action == nullptr) return nullptr;
-    Stage::shared().timeline().add(this, action);
+    stage_->timeline().add(this, action);
     return action;
 }
 
 void Node::stopAction(Action* action) {
-    if (Timeline* timeline = detail::liveTimeline()) timeline->stop(this, action);
+    stage_->timeline().stop(this, action);
 }
 
 void Node::stopActionsByTag(int tag) {
-    if (Timeline* timeline = detail::liveTimeline()) timeline->stopByTag(this, tag);
+    stage_->timeline().stopByTag(this, tag);
 }
 
 void Node::stopAllActions() {
-    if (Timeline* timeline = detail::liveTimeline()) timeline->stopAll(this);
+    stage_->timeline().stopAll(this);
 }
 
 int Node::runningActionCount() const {
-    const Timeline* timeline = detail::liveTimeline();
-    return timeline != nullptr ? timeline->countFor(this) : 0;
+    return stage_->timeline().countFor(this);
 }
 
 // --- lifecycle ----------------------------------------------------------------------

@@ -12,18 +12,6 @@ Object* Object::releaseLater() {
     return this;
 }
 
-ReleasePool& ReleasePool::shared() {
-    // Objects still pending at exit are released too, so leak checkers see a clean end.
-    struct Owner {
-        ReleasePool pool;
-        ~Owner() {
-            while (pool.size() > 0) pool.drain();
-        }
-    };
-    static Owner owner;
-    return owner.pool;
-}
-
 void ReleasePool::drain() {
     // Swapping keeps both buffers' capacity, so a steady frame allocates nothing here.
     std::swap(pending_, draining_);

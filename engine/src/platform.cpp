@@ -28,27 +28,16 @@ bool RecordingPlatform::openAddress(const std::string& address) {
 
 void RecordingPlatform::writeLog(LogLevel level, std::string_view message) {
     lines.emplace_back(message);
-    if (!quiet && (level >= LogLevel::Warning || verbose)) {
-        std::fprintf(stderr, "lumo: %s: ", levelName(level));
-        std::fwrite(message.data(), 1, message.size(), stderr);
-        std::fputc('\n', stderr);
-    }
+    if (!quiet && (level >= LogLevel::Warning || verbose)) writeToStderr(level, message);
 }
 
-Platform& Platform::shared() {
-    // Never destroyed: other singletons' destructors may still log on the way out.
-    static Platform* const platform = [] {
-        auto* p = new Platform();
-        p->backend_ = std::make_unique<RecordingPlatform>();
-        return p;
-    }();
-    return *platform;
+void writeToStderr(LogLevel level, std::string_view message) {
+    std::fprintf(stderr, "lumo: %s: ", levelName(level));
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
-void Platform::reset() {
-    backend_ = std::make_unique<RecordingPlatform>();
-    opened_.clear();
-}
+Platform::Platform() : backend_(std::make_unique<RecordingPlatform>()) {}
 
 void Platform::setBackend(std::unique_ptr<PlatformBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<RecordingPlatform>();

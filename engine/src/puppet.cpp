@@ -205,11 +205,6 @@ const PuppetMovement* PuppetData::movement(const std::string& name) const {
     return nullptr;
 }
 
-PuppetLibrary& PuppetLibrary::shared() {
-    static PuppetLibrary library;
-    return library;
-}
-
 bool PuppetLibrary::load(const std::string& file) {
     const auto text = Assets::shared().read(file);
     if (!text) {
@@ -270,7 +265,8 @@ bool Puppet::init(const std::string& name) {
             }
         } else if (const auto image = Assets::shared().findImage(part.image)) {
             look.image = image->path;
-            look.source = {{0, 0}, {static_cast<float>(image->size.width), static_cast<float>(image->size.height)}};
+            look.source = {{0, 0},
+                           {static_cast<float>(image->size.width), static_cast<float>(image->size.height)}};
         }
         if (look.image.empty()) logWarning("puppet '" + name + "': picture '" + part.image + "' not found");
         looks_.push_back(std::move(look));

@@ -240,11 +240,6 @@ bool syncDirectory(const std::string& dir, std::string& error) {
 
 }  // namespace
 
-SettingsStore& SettingsStore::shared() {
-    static SettingsStore store;
-    return store;
-}
-
 void SettingsStore::open(std::string path) {
     path_ = std::move(path);
     ints_.clear();

@@ -15,8 +15,7 @@ Colour faded(Colour c, float alpha) {
     return c;
 }
 
-Size2 screenSize() {
-    Stage& stage = Stage::shared();
+Size2 screenSize(Stage& stage) {
     return stage.hasView() ? stage.view().visibleSize() : Size2{};
 }
 }  // namespace
@@ -74,22 +73,22 @@ void Sprite::draw(DrawList& out, const Affine& world, float alpha) const {
 // --- Layer --------------------------------------------------------------------------
 
 bool Layer::init() {
-    setContentSize(screenSize());
+    setContentSize(screenSize(stage()));
     return true;
 }
 
 Layer::~Layer() = default;  // the node's destructor drops the key handler with the rest
 
 void Layer::setKeyHandler(std::function<void(int keyCode)> handler) {
-    Stage::shared().input().setKeyHandler(this, std::move(handler));
+    stage().input().setKeyHandler(this, std::move(handler));
 }
 
 void Layer::setKeyInputEnabled(bool enabled) {
-    Stage::shared().input().setKeyEnabled(this, enabled);
+    stage().input().setKeyEnabled(this, enabled);
 }
 
 bool Layer::keyInputEnabled() const {
-    return Stage::shared().input().keyEnabled(this);
+    return stage().input().keyEnabled(this);
 }
 
 // --- FillLayer ----------------------------------------------------------------------
@@ -112,7 +111,7 @@ void FillLayer::draw(DrawList& out, const Affine& world, float alpha) const {
 // --- Scene --------------------------------------------------------------------------
 
 bool Scene::init() {
-    setContentSize(screenSize());
+    setContentSize(screenSize(stage()));
     return true;
 }
 

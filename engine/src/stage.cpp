@@ -4,15 +4,11 @@
 #include <cassert>
 #include <cmath>
 
-#include "stage_services.h"
+#include "engine/object.h"
 
 namespace engine {
 
 namespace {
-// Nodes that die after the stage (held by other statics at exit) must not reach it.
-enum class StageLife { NotYet, Alive, Gone };
-StageLife gStageLife = StageLife::NotYet;
-
 // Frame times summed in single precision drift; see the same slack for actions.
 constexpr float kTimeSlack = 1e-5f;
 }  // namespace
@@ -25,33 +21,14 @@ struct Stage::Transition {
     long startFrame = 0;
 };
 
-namespace detail {
-Timeline* liveTimeline() {
-    return gStageLife == StageLife::Gone ? nullptr : &Stage::shared().timeline();
-}
-InputRouter* liveInput() {
-    return gStageLife == StageLife::Gone ? nullptr : &Stage::shared().input();
-}
-}  // namespace detail
+Stage::Stage(ReleasePool& pool)
+    : pool_(pool), timeline_(std::make_unique<Timeline>()), input_(std::make_unique<InputRouter>(*this)) {}
 
-Stage& Stage::shared() {
-    // The pool must outlive the stage, which drains it on the way out.
-    ReleasePool::shared();
-    struct Holder {
-        Stage stage;
-        Holder() { gStageLife = StageLife::Alive; }
-        ~Holder() {
-            stage.reset();
-            gStageLife = StageLife::Gone;
-        }
-    };
-    static Holder holder;
-    return holder.stage;
+Stage::~Stage() {
+    tearDown();
 }
 
-Stage::Stage() : timeline_(std::make_unique<Timeline>()), input_(std::make_unique<InputRouter>()) {}
-
-void Stage::reset() {
+void Stage::tearDown() {
     if (transition_) {
         std::unique_ptr<Transition> t = std::move(transition_);
         if (t->to->isRunning()) t->to->onExit();
@@ -64,13 +41,7 @@ void Stage::reset() {
     input_->clear();
     timeline_->clear();
     view_.reset();
-    // Releasing can hand more objects to the pool; a few rounds settle it.
-    for (int round = 0; round < 64 && ReleasePool::shared().size() > 0; ++round)
-        ReleasePool::shared().drain();
-    frameInterval_ = 1.0 / 60.0;
-    loopStopped_ = false;
-    ended_ = false;
-    frames_ = 0;
+    pool_.drainAll();
     bumpTreeGeneration();
 }
 
@@ -163,7 +134,7 @@ void Stage::frame(float dt) {
             swapScenes(running_, t->to.get());
         }
     }
-    ReleasePool::shared().drain();
+    pool_.drain();
 }
 
 void Stage::render(DrawList& out) const {

@@ -47,7 +47,8 @@ void setAssetsRoot(const HostOptions& options, const host::DataLocation& data) {
 
 }  // namespace
 
-void installServices(const HostOptions& options) {
+std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
+    auto context = std::make_unique<engine::EngineContext>();
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
     const host::DataLocation data =
         host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});
@@ -59,6 +60,7 @@ void installServices(const HostOptions& options) {
     const bool offscreen = options.mode != HostMode::Window;
     engine::Java::shared().setBackend(
         makeJavaSide({.disabled = options.noJava || offscreen, .jar = data.javaJar}));
+    return context;
 }
 
 engine::SurfaceAttributes startGameLibrary() {
@@ -79,12 +81,6 @@ bool launchGame(engine::Size2 frame, float zoom) {
         return false;
     }
     return true;
-}
-
-void shutDownEngine() {
-    engine::Stage::shared().reset();
-    engine::Audio::shared().reset();
-    engine::Java::shared().reset();
 }
 
 }  // namespace lumo::desktop

@@ -18,7 +18,7 @@ OffscreenSession::OffscreenSession() : libraries_(0) {}
 
 OffscreenSession::~OffscreenSession() {
     frameRenderer_.reset();  // its textures belong to the renderer below
-    if (started_) shutDownEngine();
+    engine_.reset();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
@@ -28,9 +28,7 @@ bool OffscreenSession::start(const HostOptions& options, bool launch) {
         engine::logError("cannot start: " + libraries_.error());
         return false;
     }
-    installServices(options);
-    engine::Audio::shared().reset();  // silent
-    started_ = true;
+    engine_ = startEngine(options);  // its audio stays silent
 
     const int width = static_cast<int>(std::lround(options.frame.width));
     const int height = static_cast<int>(std::lround(options.frame.height));
@@ -52,19 +50,20 @@ bool OffscreenSession::start(const HostOptions& options, bool launch) {
 }
 
 void OffscreenSession::step(int frames) {
-    engine::Stage& stage = engine::Stage::shared();
+    if (!engine_) return;
+    engine::Stage& stage = engine_->stage();
     for (int i = 0; i < frames && !stage.mainLoopEnded(); ++i) stage.frame(frameSeconds);
 }
 
 SDL_Surface* OffscreenSession::draw() {
-    if (!engine::Stage::shared().hasView()) return surface_;
+    if (!engine_ || !engine_->stage().hasView()) return surface_;
     list_.clear();
-    engine::Stage::shared().render(list_);
+    engine_->stage().render(list_);
     return replay(list_);
 }
 
 SDL_Surface* OffscreenSession::replay(const engine::DrawList& list) {
-    const engine::View& view = engine::Stage::shared().view();
+    const engine::View& view = engine_->stage().view();
     frameRenderer_->draw(list, view.visibleSize(), view.visibleOrigin());
     SDL_RenderFlush(renderer_);
     return surface_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "engine/context.h"
 #include "engine/draw_list.h"
 #include "sdl_libraries.h"
 
@@ -42,7 +43,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlFrameRenderer> frameRenderer_;
     engine::DrawList list_;
-    bool started_ = false;
+    std::unique_ptr<engine::EngineContext> engine_;
 };
 
 }  // namespace lumo::desktop

@@ -109,7 +109,7 @@ int runWindow(const HostOptions& options) {
         engine::logError("cannot start: " + libraries.error());
         return 1;
     }
-    installServices(options);
+    std::unique_ptr<engine::EngineContext> engine = startEngine(options);
     engine::Audio::shared().setBackend(openAudioBackend());
     requestSurface(startGameLibrary());
 
@@ -128,7 +128,7 @@ int runWindow(const HostOptions& options) {
         status = 0;
     }
 
-    shutDownEngine();
+    engine.reset();
     closeAudio();
     if (sdlRenderer != nullptr) SDL_DestroyRenderer(sdlRenderer);
     if (window != nullptr) SDL_DestroyWindow(window);

@@ -52,7 +52,8 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 /// Empty when the store after a kill is as it must be, else what is wrong.
-std::string judge(const std::filesystem::path& settings, const crashkill::JournalState& journal, Tally& tally) {
+std::string judge(const std::filesystem::path& settings, const crashkill::JournalState& journal,
+                  Tally& tally) {
     if (!std::filesystem::exists(settings)) {
         if (journal.commits == 0) {
             ++tally.beforeFirstSave;
@@ -66,7 +67,8 @@ std::string judge(const std::filesystem::path& settings, const crashkill::Journa
     engine::SettingsStore reopened;
     reopened.open(settings.string());
     if (reopened.blobs().empty()) return "the reopened store is empty";
-    if (reopened.getBytes("matrixdata").size() != sizeof(MatrixData)) return "the Classic record is missing or of the wrong size";
+    if (reopened.getBytes("matrixdata").size() != sizeof(MatrixData))
+        return "the Classic record is missing or of the wrong size";
 
     const std::string hash = crashkill::hex(crashkill::fnv1a(text));
     const long storedMove = reopened.getInt(crashkill::kMoveKey, 0);
@@ -89,8 +91,8 @@ std::string judge(const std::filesystem::path& settings, const crashkill::Journa
     return "the store is neither the last completed save nor the one in flight (older or garbage)";
 }
 
-pid_t startVictim(const Options& o, const std::filesystem::path& settings, const std::filesystem::path& journal,
-                  unsigned seed) {
+pid_t startVictim(const Options& o, const std::filesystem::path& settings,
+                  const std::filesystem::path& journal, unsigned seed) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string seedText = std::to_string(seed);
@@ -106,12 +108,18 @@ bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const char* value = argv[i + 1];
-        if (key == "--victim") o.victim = value;
-        else if (key == "--kills") o.kills = std::atol(value);
-        else if (key == "--max-delay-ms") o.maxDelayMs = std::atoi(value);
-        else if (key == "--seed") o.seed = static_cast<unsigned>(std::atol(value));
-        else if (key == "--dir") o.dir = value;
-        else return false;
+        if (key == "--victim")
+            o.victim = value;
+        else if (key == "--kills")
+            o.kills = std::atol(value);
+        else if (key == "--max-delay-ms")
+            o.maxDelayMs = std::atoi(value);
+        else if (key == "--seed")
+            o.seed = static_cast<unsigned>(std::atol(value));
+        else if (key == "--dir")
+            o.dir = value;
+        else
+            return false;
     }
     return argc % 2 == 1 && !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0;
 }
@@ -121,9 +129,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR]\n");
         return 2;
     }
+    const engine::EngineContext engine;
     fuzz::discardEngineLog();
     const bool ownDir = o.dir.empty();
     std::filesystem::path dir = o.dir;
@@ -175,10 +186,11 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::printf("crashkill: %ld kills in %.1f s, %ld moves; store = last completed save %ld, in-flight save "
-                "landed %ld, before the first save %ld; failures %ld\n",
-                tally.kills, seconds, tally.moves, tally.lastCompleted, tally.inFlightLanded, tally.beforeFirstSave,
-                tally.failures);
+    std::printf(
+        "crashkill: %ld kills in %.1f s, %ld moves; store = last completed save %ld, in-flight save "
+        "landed %ld, before the first save %ld; failures %ld\n",
+        tally.kills, seconds, tally.moves, tally.lastCompleted, tally.inFlightLanded, tally.beforeFirstSave,
+        tally.failures);
     if (tally.failures == 0 && ownDir) std::filesystem::remove_all(dir);
     return tally.failures == 0 ? 0 : 1;
 }

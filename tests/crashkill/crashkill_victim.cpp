@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     journal = ::open(argv[2], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (journal < 0) fail(std::string("cannot open the journal: ") + std::strerror(errno));
 
+    const engine::EngineContext engine;
     fuzz::discardEngineLog();
     fuzz::useSourceAssets();
     engine::SettingsStore& store = engine::SettingsStore::shared();
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
             const auto choice = static_cast<std::size_t>(std::rand()) % placements.size();
             // Saved by the move's own flush, together with the record it describes.
             store.setInt(crashkill::kMoveKey, static_cast<int>(move + 1));
-            if (!headless::dragOnto(*scene, placements[choice])) fail("the scene refused a placement it accepts");
+            if (!headless::dragOnto(*scene, placements[choice]))
+                fail("the scene refused a placement it accepts");
             ++move;
             writeLine("move " + std::to_string(move));
         }

@@ -63,7 +63,6 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(libraries_.ok()) << libraries_.error();
-        engine::Stage::shared().reset();
         engine::Stage::shared()
             .createView("test", {360, 640}, 1.0f)
             .setDesignResolution(720, 1280, engine::FitPolicy::FixedHeight);
@@ -73,7 +72,6 @@ protected:
         renderer_.reset();
         if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
         if (surface_ != nullptr) SDL_FreeSurface(surface_);
-        engine::Stage::shared().reset();
     }
 
     void useOutput(int width, int height) {

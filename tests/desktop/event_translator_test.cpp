@@ -34,7 +34,6 @@ class EventTranslatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Stage& stage = engine::Stage::shared();
-        stage.reset();
         stage.createView("test", {360, 640}, 2.0f)
             .setDesignResolution(720, 1280, engine::FitPolicy::FixedHeight);
         engine::Scene* scene = engine::Scene::create();
@@ -57,7 +56,6 @@ protected:
 
         events.setWindowSize(720, 1280);
     }
-    void TearDown() override { engine::Stage::shared().reset(); }
 
     void send(const SDL_Event& e) { EXPECT_TRUE(events.handle(e)); }
     static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,

@@ -111,15 +111,9 @@ class AssetsTest : public lumo_test::StageFixture {
 protected:
     void SetUp() override {
         StageFixture::SetUp();
-        Assets::shared().reset();
-        engine::FrameAtlas::shared().reset();
         Assets::shared().setRoot(tree.root());
     }
-    void TearDown() override {
-        Assets::shared().reset();
-        engine::FrameAtlas::shared().reset();
-        StageFixture::TearDown();
-    }
+    void TearDown() override { StageFixture::TearDown(); }
     TempTree tree;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets.h"
+#include "engine/context.h"
 #include "service_test_support.h"
 
 namespace {
@@ -36,14 +37,8 @@ private:
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Assets::shared().reset();
         engine::Assets::shared().setSearchPaths({lumo_test::dataDir()});
-        Audio::shared().reset();
         Audio::shared().setBackend(std::make_unique<RecordingAudio>(backend));
-    }
-    void TearDown() override {
-        Audio::shared().reset();
-        engine::Assets::shared().reset();
     }
     BackendLog backend;
     Audio& audio = Audio::shared();
@@ -109,17 +104,22 @@ TEST_F(AudioTest, VolumesAreKeptWithinZeroToOne) {
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.0f);
 }
 
-TEST_F(AudioTest, ResetForgetsStateAndGoesSilent) {
+TEST_F(AudioTest, AFreshContextHasFreshSilentAudio) {
     audio.playMusic("a.mp3", false);
     audio.playEffect("b.mp3", false, 1, 0, 1);
     audio.setEffectsVolume(0.5f);
-    audio.reset();
     backend.calls.clear();
-    EXPECT_TRUE(audio.music().file.empty());
-    EXPECT_TRUE(audio.effects().empty());
-    EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
-    audio.playEffect("c.mp3", false, 1, 0, 1);
-    EXPECT_TRUE(backend.calls.empty()) << "the old backend is gone";
+    {
+        const engine::EngineContext fresh;
+        Audio& other = Audio::shared();
+        EXPECT_NE(&other, &audio);
+        EXPECT_TRUE(other.music().file.empty());
+        EXPECT_TRUE(other.effects().empty());
+        EXPECT_FLOAT_EQ(other.effectsVolume(), 1.0f);
+        other.playEffect("c.mp3", false, 1, 0, 1);
+    }
+    EXPECT_TRUE(backend.calls.empty()) << "the other context's audio reached this one's backend";
+    EXPECT_EQ(&Audio::shared(), &audio) << "the context before is current again";
 }
 
 }  // namespace

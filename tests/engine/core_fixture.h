@@ -1,5 +1,5 @@
 #pragma once
-// A clean stage with one running scene, for the engine core tests.
+// A stage with one running scene, for the engine core tests (each test has a fresh engine).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +21,7 @@ public:
         lines_ = &backend->lines;
         engine::Platform::shared().setBackend(std::move(backend));
     }
-    ~LogLines() { engine::Platform::shared().reset(); }
+    ~LogLines() { engine::Platform::shared().setBackend(nullptr); }
     LogLines(const LogLines&) = delete;
     LogLines& operator=(const LogLines&) = delete;
 
@@ -39,12 +39,10 @@ private:
 class StageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Stage::shared().reset();
         engine::Stage::shared().createView("test", {720, 1280}, 1.0f);
         scene = engine::Scene::create();
         engine::Stage::shared().runScene(scene);
     }
-    void TearDown() override { engine::Stage::shared().reset(); }
 
     static void frames(int count, float dt = kFrame) {
         for (int i = 0; i < count; ++i) engine::Stage::shared().frame(dt);

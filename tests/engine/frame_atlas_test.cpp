@@ -26,11 +26,6 @@ std::string frame(const std::string& name, const std::string& x, const std::stri
 
 class FrameAtlasTest : public ::testing::Test {
 protected:
-    void SetUp() override { atlas.reset(); }
-    void TearDown() override {
-        atlas.reset();
-        engine::Assets::shared().reset();
-    }
     FrameAtlas& atlas = FrameAtlas::shared();
     lumo_test::LogCapture logs;
 };

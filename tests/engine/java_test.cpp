@@ -92,8 +92,8 @@ TEST_F(FakeJavaTest, HookRunsAfterTheCallIsRecorded) {
 }
 
 TEST(JavaTest, SharedStartsWithoutAJavaSide) {
+    EXPECT_FALSE(engine::Java::shared().backend().findStatic(kUtils, "playAd", "()V"));
     engine::Java::shared().setBackend(std::make_unique<FakeJava>());
-    engine::Java::shared().reset();
     EXPECT_FALSE(engine::Java::shared().backend().findStatic(kUtils, "playAd", "()V"));
     engine::Java::shared().setBackend(nullptr);
     EXPECT_FALSE(engine::Java::shared().backend().findStatic(kUtils, "playAd", "()V"));

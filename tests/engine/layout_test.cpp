@@ -39,17 +39,9 @@ const char* kEveryKind = R"({ "format": "lumo-layout", "version": 1, "root": {
 class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Stage::shared().reset();
-        engine::Assets::shared().reset();
         engine::Assets::shared().setSearchPaths({dir.path(), lumo_test::dataDir()});
-        engine::FrameAtlas::shared().reset();
         engine::FrameAtlas::shared().loadSheet("sheet.plist");
         logs.clear();
-    }
-    void TearDown() override {
-        engine::Stage::shared().reset();
-        engine::FrameAtlas::shared().reset();
-        engine::Assets::shared().reset();
     }
     lumo_test::ScratchDir dir;
     lumo_test::LogCapture logs;

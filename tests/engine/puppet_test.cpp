@@ -41,24 +41,14 @@ const char* eventName(MovementEvent e) {
 class PuppetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Stage::shared().reset();
-        engine::Assets::shared().reset();
         engine::Assets::shared().setSearchPaths({lumo_test::dataDir()});
-        engine::FrameAtlas::shared().reset();
         engine::FrameAtlas::shared().loadSheet("sheet.plist");
-        PuppetLibrary::shared().reset();
         ASSERT_TRUE(PuppetLibrary::shared().loadText(kSpark, "spark.ExportJson"));
 
         engine::View& view = engine::Stage::shared().createView("test", {720, 1280}, 1.0f);
         view.setDesignResolution(720, 1280, engine::FitPolicy::FixedHeight);
         scene = engine::Scene::create();
         engine::Stage::shared().runScene(scene);
-    }
-    void TearDown() override {
-        engine::Stage::shared().reset();
-        PuppetLibrary::shared().reset();
-        engine::FrameAtlas::shared().reset();
-        engine::Assets::shared().reset();
     }
 
     /// A puppet in the scene whose events are written down as "frame event movement".

@@ -22,7 +22,7 @@ public:
         platform_->quiet = true;
         engine::Platform::shared().setBackend(std::move(backend));
     }
-    ~LogCapture() { engine::Platform::shared().reset(); }
+    ~LogCapture() { engine::Platform::shared().setBackend(nullptr); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 

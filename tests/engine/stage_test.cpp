@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "engine/context.h"
 
 namespace {
 
@@ -154,8 +155,8 @@ TEST_F(StageTest, LayersAndScenesSpanTheVisibleArea) {
     EXPECT_EQ(Scene::create()->contentSize(), (Size2{720, 1560}));
     EXPECT_EQ(engine::Layer::create()->anchor(), (Vec2{0, 0}));
 
-    stage.reset();
-    EXPECT_FALSE(stage.hasView());
+    const engine::EngineContext fresh;
+    EXPECT_FALSE(Stage::shared().hasView());
     EXPECT_EQ(engine::FillLayer::create()->contentSize(), (Size2{0, 0}));
 }
 
@@ -172,30 +173,6 @@ TEST_F(StageTest, TouchPixelsArriveInDesignUnits) {
     stage.input().add(l, scene);
     stage.touchPixels(engine::TouchPhase::Began, 1, {150, 1920 - 300});
     EXPECT_EQ(seen, (Vec2{100, 200}));
-}
-
-TEST_F(StageTest, ResetGivesACleanEngine) {
-    Stage& stage = Stage::shared();
-    engine::Node* kept = engine::Node::create();
-    kept->retain();
-    scene->addChild(kept);
-    kept->runAction(engine::delay(1.0f));
-    kept->startStep();
-    stage.input().add(engine::TouchListener::create(), kept);
-    stage.endMainLoop();
-    stage.stopLoop();
-
-    stage.reset();
-    EXPECT_EQ(stage.runningScene(), nullptr);
-    EXPECT_FALSE(stage.hasView());
-    EXPECT_FALSE(kept->isRunning());
-    EXPECT_EQ(kept->runningActionCount(), 0);
-    EXPECT_FALSE(kept->isStepping());
-    EXPECT_EQ(stage.input().listenerCount(), 0u);
-    EXPECT_EQ(engine::ReleasePool::shared().size(), 0u);
-    EXPECT_FALSE(stage.mainLoopEnded());
-    EXPECT_FALSE(stage.loopStopped());
-    kept->release();
 }
 
 }  // namespace

@@ -35,20 +35,12 @@ const char* eventName(TouchEvent e) {
 class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Stage::shared().reset();
-        engine::Assets::shared().reset();
         engine::Assets::shared().setSearchPaths({lumo_test::dataDir()});
-        engine::FrameAtlas::shared().reset();
         engine::FrameAtlas::shared().loadSheet("sheet.plist");
         engine::View& view = engine::Stage::shared().createView("test", {720, 1280}, 1.0f);
         view.setDesignResolution(720, 1280, engine::FitPolicy::FixedHeight);
         scene = engine::Scene::create();
         engine::Stage::shared().runScene(scene);
-    }
-    void TearDown() override {
-        engine::Stage::shared().reset();
-        engine::FrameAtlas::shared().reset();
-        engine::Assets::shared().reset();
     }
 
     /// An 80 x 40 button with its lower-left corner at `at`, writing its events to `log`.

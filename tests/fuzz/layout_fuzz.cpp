@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::discardEngineLog();
+    fuzz::startEngine();
     fuzz::useSourceAssets();
     // Widgets that name sheet frames find them, as in the game.
     engine::FrameAtlas::shared().loadSheet("elements.plist");

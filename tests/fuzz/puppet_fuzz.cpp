@@ -13,8 +13,14 @@
 
 namespace {
 
-constexpr float kFrameTimes[] = {0.0f, 1.0f / 60.0f, 0.5f, 3.0f, -1.0f, 1.0e6f,
-                                 std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+constexpr float kFrameTimes[] = {0.0f,
+                                 1.0f / 60.0f,
+                                 0.5f,
+                                 3.0f,
+                                 -1.0f,
+                                 1.0e6f,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity()};
 // Bounds the work of inputs with thousands of movements.
 constexpr std::size_t kMaxPlayedMovements = 16;
 
@@ -39,7 +45,7 @@ void play(const engine::PuppetData& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::discardEngineLog();
+    fuzz::startEngine();
     fuzz::useSourceAssets();
     engine::FrameAtlas::shared().loadSheet("elements.plist");
     return 0;

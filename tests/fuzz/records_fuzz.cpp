@@ -53,7 +53,8 @@ void loadRecords(const Input& in) {
     store.reset();  // no file: the game's flushes do nothing
     const char* keys[3] = {"data", "matrixdata", "bombmatrixdata"};
     for (int i = 0; i < 3; ++i) {
-        if (!in.values[static_cast<std::size_t>(i)].empty()) store.setBytes(keys[i], in.values[static_cast<std::size_t>(i)]);
+        if (!in.values[static_cast<std::size_t>(i)].empty())
+            store.setBytes(keys[i], in.values[static_cast<std::size_t>(i)]);
     }
     GameManage::loadData();
     std::srand(kSeed);
@@ -95,7 +96,7 @@ void resumeAndPlay(const Input& in, GameScene* (*open)()) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::discardEngineLog();
+    fuzz::startEngine();
     fuzz::useSourceAssets();
     headless::launchGame(kSeed);
     return 0;

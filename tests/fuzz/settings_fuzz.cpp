@@ -51,7 +51,7 @@ void readAndRewrite(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::discardEngineLog();
+    fuzz::startEngine();
     return 0;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// A clean engine and a clean game for every test: headless backends, a settings store on
+// A fresh engine and a clean game for every test: headless backends, a settings store on
 // a temporary file of its own, assets under the source tree, and the game's process-wide
-// state back at its start values.
+// state back at its start values. The engine goes before the game's state is reset, so no
+// node outlives what it points into.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "core/GameManage.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/context.h"
 #include "engine/frame_atlas.h"
 #include "engine/java.h"
 #include "engine/platform.h"
@@ -23,7 +26,8 @@
 class GameTestFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetEverything();
+        startEngine();
+        resetGame();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name) {
@@ -35,10 +39,18 @@ protected:
     }
 
     void TearDown() override {
-        resetEverything();
+        engine_.reset();
+        resetGame();
         std::error_code ignored;
         std::filesystem::remove(settingsPath, ignored);
         std::filesystem::remove(settingsPath.string() + ".tmp", ignored);
+    }
+
+    /// What a new process starts with: a fresh engine (on the same settings file, not yet
+    /// read). Whatever the old one held is gone.
+    void restartEngine() {
+        engine_.reset();
+        startEngine();
     }
 
     /// Installs a fake Java side (nothing declared yet) and returns it.
@@ -61,7 +73,8 @@ protected:
         std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
                           R"(<key>sheet</key><string>elements.png</string><key>frames</key><dict>)";
         for (int i = 0; i <= 8; ++i) {
-            xml += "<key>s" + std::to_string(i) + ".png</key><dict><key>x</key><integer>" + std::to_string(i * 66) +
+            xml += "<key>s" + std::to_string(i) + ".png</key><dict><key>x</key><integer>" +
+                   std::to_string(i * 66) +
                    "</integer><key>y</key><integer>0</integer><key>w</key><integer>66</integer>"
                    "<key>h</key><integer>66</integer></dict>";
         }
@@ -72,18 +85,15 @@ protected:
     std::filesystem::path settingsPath;
 
 private:
-    static void resetEverything() {
-        engine::Stage::shared().reset();  // first: drops the nodes that point into the catalogue
-        engine::Audio::shared().reset();
-        engine::Java::shared().reset();
-        engine::Platform::shared().reset();
-        engine::SettingsStore::shared().reset();
-        engine::FrameAtlas::shared().reset();
-        engine::PuppetLibrary::shared().reset();
-        engine::Assets::shared().reset();
+    void startEngine() {
+        engine_.emplace();
         engine::Assets::shared().setRoot(LUMO_SOURCE_ROOT);
         engine::Assets::shared().setSearchPaths({"res/gameui", "res/snd", "res/common", "res/rate"});
+    }
+    static void resetGame() {
         resetGameEnv();
         GameManage::resetProcessState();
     }
+
+    std::optional<engine::EngineContext> engine_;
 };

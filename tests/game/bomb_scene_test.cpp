@@ -231,7 +231,8 @@ TEST_F(BombSceneTest, OnlyTheSceneThatIsRegisteredClearsTheRegistration) {
     LumoBombSence* second = openScene();
     frames(1);  // the first scene is dropped
     EXPECT_EQ(gEnvObj.bombScene, second);
-    engine::Stage::shared().reset();
+    engine::Stage::shared().runScene(engine::Scene::create());
+    frames(1);
     scene = nullptr;
     EXPECT_EQ(gEnvObj.bombScene, nullptr);
 }

@@ -18,7 +18,7 @@ protected:
     /// file is read back and the game is launched again.
     void restartTheApp() {
         scene = nullptr;
-        engine::Stage::shared().reset();
+        restartEngine();
         resetGameEnv();
         GameManage::resetProcessState();
         engine::SettingsStore::shared().open(settingsPath.string());

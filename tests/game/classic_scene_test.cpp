@@ -117,7 +117,8 @@ TEST_F(ClassicSceneTest, OnlyTheSceneThatIsRegisteredClearsTheRegistration) {
     EXPECT_EQ(gEnvObj.classicScene, second);
     frames(1);
     EXPECT_EQ(gEnvObj.classicScene, second);
-    engine::Stage::shared().reset();
+    engine::Stage::shared().runScene(engine::Scene::create());
+    frames(1);
     scene = nullptr;
     EXPECT_EQ(gEnvObj.classicScene, nullptr);
 }

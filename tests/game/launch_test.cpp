@@ -24,14 +24,13 @@ struct FrameCase {
 
 TEST_F(LaunchTest, DesignResolutionFollowsTheFrameShape) {
     const FrameCase cases[] = {
-        {1080, 2340, 720, 1560, 140},            // tall: width fixed
-        {1080, 1920, 720, 1280, 0},              // 1.78: height fixed
-        {1000, 1800, 711.111f, 1280, 0},         // exactly 1.8 is not tall
-        {1920, 1080, 2275.556f, 1280, 0},        // landscape: height fixed
+        {1080, 2340, 720, 1560, 140},      // tall: width fixed
+        {1080, 1920, 720, 1280, 0},        // 1.78: height fixed
+        {1000, 1800, 711.111f, 1280, 0},   // exactly 1.8 is not tall
+        {1920, 1080, 2275.556f, 1280, 0},  // landscape: height fixed
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-        engine::Stage::shared().reset();
         GameManage::resetProcessState();
         engine::Stage::shared().createView("host view", {c.width, c.height}, 1.0f);
         launch();
@@ -111,8 +110,6 @@ TEST_F(LaunchTest, MusicSwitchedOffStillStartsAndStaysPausedAfterTheBackground) 
     } cases[] = {{0, false, 0.0f}, {1, true, 0.2f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "soundmusic " << c.stored);
-        engine::Stage::shared().reset();
-        engine::Audio::shared().reset();
         GameManage::resetProcessState();
         engine::SettingsStore::shared().setInt("soundmusic", c.stored);
         GameApplication& app = launch();

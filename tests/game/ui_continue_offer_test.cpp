@@ -17,6 +17,10 @@ protected:
         ASSERT_NE(bar.get(), nullptr);
         java->takeCalls();
     }
+    void TearDown() override {
+        bar = {};  // before the engine goes
+        UiTestFixture::TearDown();
+    }
 
     [[nodiscard]] bool offerOpen() const { return !childrenOfType<ShipinLayer>(scene).empty(); }
 

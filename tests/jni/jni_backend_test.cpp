@@ -18,10 +18,8 @@ class JniBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(jni_test::vm(), nullptr);
-        engine::Platform::shared().reset();
         recording().quiet = true;
     }
-    void TearDown() override { engine::Platform::shared().reset(); }
 
     static engine::RecordingPlatform& recording() {
         return dynamic_cast<engine::RecordingPlatform&>(engine::Platform::shared().backend());

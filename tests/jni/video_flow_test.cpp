@@ -1,6 +1,7 @@
 // The rewarded video end to end: the game asks Java to show it, the host's overlay takes
 // the player's taps, and the events Java posts reach the game only when the host pumps
 // them on the game thread, through the registered native entry points.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,18 +21,23 @@ protected:
         if (IsSkipped()) return;
         scene = runCountingScene();
     }
+    void TearDown() override {
+        pump.reset();
+        JniGameTest::TearDown();
+    }
 
     /// Loads a video, has the game show it and pumps once: the overlay is up.
     void offerVideo() {
         LumoPlatform::loadVedioAd();
         ASSERT_TRUE(LumoPlatform::isVedioAdReady());
         LumoPlatform::showVedioAd();
-        pump.frame();
-        ASSERT_NE(pump.overlay(), nullptr);
+        pump->frame();
+        ASSERT_NE(pump->overlay(), nullptr);
     }
 
     RewardCountingScene* scene = nullptr;
-    lumo::jni::JavaFramePump pump;
+    // Its overlay is a node: it goes before the engine does.
+    std::optional<lumo::jni::JavaFramePump> pump{std::in_place};
 };
 
 enum class Tap { Watch, Close };
@@ -56,38 +62,38 @@ TEST_F(VideoFlowTest, TheOutcomeReachesTheSceneWhenTheHostPumps) {
         offerVideo();
         EXPECT_FALSE(GameManage::isRewarded) << c.label;  // the reset (4) came first
         for (Tap t : c.taps) {
-            RewardOverlay* overlay = pump.overlay();
+            RewardOverlay* overlay = pump->overlay();
             ASSERT_NE(overlay, nullptr) << c.label;
             tap(t == Tap::Watch ? overlay->watchButton() : overlay->closeButton());
             EXPECT_EQ(scene->rewards + scene->gameOvers, 0) << c.label << ": delivered before the pump";
-            pump.frame();
+            pump->frame();
         }
         EXPECT_EQ(scene->rewards, c.rewards) << c.label;
         EXPECT_EQ(scene->gameOvers, c.gameOvers) << c.label;
-        EXPECT_EQ(pump.overlay(), nullptr) << c.label;
+        EXPECT_EQ(pump->overlay(), nullptr) << c.label;
     }
 }
 
 TEST_F(VideoFlowTest, TheOverlayShowsTheVideoAsItGoesOn) {
     jni_test::setVideoTimings(0, 60'000);
     offerVideo();
-    EXPECT_TRUE(pump.overlay()->watchButton()->visible());
-    tap(pump.overlay()->watchButton());
-    pump.frame();
-    EXPECT_EQ(pump.overlay()->caption(), "The video plays... 60 s");
-    EXPECT_FALSE(pump.overlay()->watchButton()->visible());
+    EXPECT_TRUE(pump->overlay()->watchButton()->visible());
+    tap(pump->overlay()->watchButton());
+    pump->frame();
+    EXPECT_EQ(pump->overlay()->caption(), "The video plays... 60 s");
+    EXPECT_FALSE(pump->overlay()->watchButton()->visible());
 
     jni_test::setVideoTimings(0, 0);  // the video is over
-    pump.frame();
-    pump.frame();
-    EXPECT_EQ(pump.overlay()->caption(), "Reward earned!");
+    pump->frame();
+    pump->frame();
+    EXPECT_EQ(pump->overlay()->caption(), "Reward earned!");
     EXPECT_TRUE(GameManage::isRewarded);
 }
 
 TEST_F(VideoFlowTest, WithoutALoadedVideoTheGameHearsACloseWithoutReward) {
     LumoPlatform::showVedioAd();
-    pump.frame();
-    EXPECT_EQ(pump.overlay(), nullptr);
+    pump->frame();
+    EXPECT_EQ(pump->overlay(), nullptr);
     EXPECT_EQ(scene->gameOvers, 1);
     EXPECT_EQ(scene->rewards, 0);
 }
@@ -96,9 +102,9 @@ TEST_F(VideoFlowTest, TheOverlayFollowsASceneChangeAndTakesEveryTouch) {
     offerVideo();
     engine::Scene* next = engine::Scene::create();
     engine::Stage::shared().runScene(next);
-    pump.frame();
-    ASSERT_NE(pump.overlay(), nullptr);
-    EXPECT_EQ(pump.overlay()->parent(), next);
+    pump->frame();
+    ASSERT_NE(pump->overlay(), nullptr);
+    EXPECT_EQ(pump->overlay()->parent(), next);
 
     // A touch beside the panel is taken by the overlay, not by what lies below it.
     engine::Node* below = engine::Node::create();
@@ -115,9 +121,9 @@ TEST_F(VideoFlowTest, TheOverlayFollowsASceneChangeAndTakesEveryTouch) {
     engine::Stage::shared().touchDesign(engine::TouchPhase::Ended, 0, {20.0f, 20.0f});
     EXPECT_EQ(reachedBelow, 0);
 
-    tap(pump.overlay()->closeButton());
-    pump.frame();
-    EXPECT_EQ(pump.overlay(), nullptr);
+    tap(pump->overlay()->closeButton());
+    pump->frame();
+    EXPECT_EQ(pump->overlay(), nullptr);
     EXPECT_EQ(next->children().size(), 1u);  // only `below` is left
 }
 
@@ -127,7 +133,7 @@ TEST_F(VideoFlowTest, QuitRequestsAndAdClicksArriveThroughTheirEntryPoints) {
     EXPECT_EQ(engine::SettingsStore::shared().getInt("clickAdsNum", 0), 0);
     EXPECT_FALSE(engine::Stage::shared().mainLoopEnded());
 
-    pump.frame();
+    pump->frame();
     EXPECT_EQ(engine::SettingsStore::shared().getInt("clickAdsNum", 0), 3);
     EXPECT_TRUE(engine::Stage::shared().mainLoopEnded());
 }

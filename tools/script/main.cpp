@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ScriptRunner.h"
+#include "engine/context.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The engine goes after the runner, which may still hold what it made.
+    engine::EngineContext engine;
     lumo::script::ScriptRunner runner(std::move(options), std::cout, std::cerr);
     if (scenario.empty() || scenario == "-") return runner.run(std::cin);
     std::ifstream file(scenario);

@@ -26,8 +26,8 @@ struct FoundImage {
 
 class Assets {
 public:
+    /// The current context's assets (engine/context.h).
     static Assets& shared();
-    void reset();
 
     /// Directory that relative search paths start from (the host sets it; default ".").
     void setRoot(std::string dir);

@@ -50,9 +50,8 @@ struct MusicState {
 
 class Audio {
 public:
+    /// The current context's audio (engine/context.h).
     static Audio& shared();
-    /// Drops state and goes back to the silent backend.
-    void reset();
     void setBackend(std::unique_ptr<AudioBackend> backend);
 
     void playMusic(const std::string& name, bool loop);

@@ -17,6 +17,7 @@ struct AtlasFrame {
 
 class FrameAtlas {
 public:
+    /// The current context's atlas (engine/context.h).
     static FrameAtlas& shared();
     void reset() { frames_.clear(); }
 

@@ -22,6 +22,7 @@
 namespace engine {
 
 class Node;
+class Stage;
 
 struct Touch {
     int id = 0;
@@ -49,7 +50,8 @@ enum KeyCode : int { KeyBack = 6, KeyBackspace = 7, KeyEnter = 10 };
 
 class InputRouter {
 public:
-    InputRouter();
+    /// Dispatches in the drawing order of `stage`'s running scene.
+    explicit InputRouter(const Stage& stage);
     ~InputRouter();
     /// Registers `listener` for `owner` with scene-graph priority; retains the listener.
     void add(TouchListener* listener, Node* owner);

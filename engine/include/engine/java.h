@@ -43,7 +43,8 @@ public:
 
 class NoJava final : public JavaBackend {
 public:
-    std::optional<JavaMethod> findStatic(const std::string&, const std::string&, const std::string&) override {
+    std::optional<JavaMethod> findStatic(const std::string&, const std::string&,
+                                         const std::string&) override {
         return std::nullopt;
     }
     void callVoid(const JavaMethod&, const std::vector<JavaArg>&) override {}
@@ -83,9 +84,8 @@ private:
 
 class Java {
 public:
+    /// The current context's Java side (engine/context.h).
     static Java& shared();
-    /// Back to no Java side.
-    void reset();
     void setBackend(std::unique_ptr<JavaBackend> backend);
     JavaBackend& backend() { return *backend_; }
 

@@ -18,11 +18,13 @@
 namespace engine {
 
 class Action;
+class Stage;
 class TouchListener;
 
 class Node : public Object {
 public:
-    Node() noexcept = default;
+    /// Belongs to the current context's stage from now on.
+    Node() noexcept;
     ~Node() override;
 
     static Node* create() { return engine::create<Node>(); }
@@ -82,6 +84,8 @@ public:
     [[nodiscard]] Node* childByName(const std::string& name) const;
     /// True while the node hangs under the running scene (between enter and exit).
     [[nodiscard]] bool isRunning() const { return running_; }
+    /// The stage this node was made on: its actions, steps and input live there.
+    [[nodiscard]] Stage& stage() const { return *stage_; }
 
     // --- transforms -----------------------------------------------------------------
     /// Maps local coordinates (origin at the lower-left of the content box) to the parent's.
@@ -123,6 +127,7 @@ private:
     void markTransformDirty();
     void insertSorted(Node* child);
 
+    Stage* stage_;
     Vec2 position_;
     Vec2 anchor_;
     Size2 size_;

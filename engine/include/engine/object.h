@@ -32,12 +32,22 @@ private:
 };
 
 /// Objects handed over by `releaseLater`, released when the frame loop drains the pool.
+/// Owned by the engine context (engine/context.h); whatever is pending when it goes is released.
 class ReleasePool {
 public:
+    ReleasePool() = default;
+    ~ReleasePool() { drainAll(); }
+    ReleasePool(const ReleasePool&) = delete;
+    ReleasePool& operator=(const ReleasePool&) = delete;
+    /// The current context's pool.
     static ReleasePool& shared();
     void add(Object* o) { pending_.push_back(o); }
     /// Releases everything added so far. Objects added while draining wait for the next drain.
     void drain();
+    /// Drains until nothing is pending: releasing can hand more objects to the pool.
+    void drainAll() {
+        while (!pending_.empty()) drain();
+    }
     [[nodiscard]] std::size_t size() const { return pending_.size(); }
 
 private:

@@ -30,10 +30,14 @@ public:
     std::vector<std::string> lines;
 };
 
+/// One log line as "lumo: LEVEL: message" on stderr.
+void writeToStderr(LogLevel level, std::string_view message);
+
 class Platform {
 public:
+    Platform();
+    /// The current context's platform (engine/context.h).
     static Platform& shared();
-    void reset();
     void setBackend(std::unique_ptr<PlatformBackend> backend);
     PlatformBackend& backend() { return *backend_; }
     bool openAddress(const std::string& address);

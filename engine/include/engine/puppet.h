@@ -27,7 +27,7 @@ struct PuppetKey {
 };
 
 struct PuppetTrack {
-    std::string part;  ///< name of a part of the puppet
+    std::string part;             ///< name of a part of the puppet
     std::vector<PuppetKey> keys;  ///< sorted by time
 };
 
@@ -54,6 +54,7 @@ struct PuppetData {
 /// Loaded animation data, by puppet name.
 class PuppetLibrary {
 public:
+    /// The current context's library (engine/context.h).
     static PuppetLibrary& shared();
     void reset() { data_.clear(); }
     /// Loads a data file through the search paths; false (and a log line) when bad.

@@ -14,6 +14,7 @@ namespace engine {
 
 class SettingsStore {
 public:
+    /// The current context's store (engine/context.h).
     static SettingsStore& shared();
     /// Points the store at `path` and loads it (memory is replaced by the file's content).
     void open(std::string path);

@@ -58,11 +58,17 @@ private:
     FitPolicy policy_ = FitPolicy::FixedHeight;
 };
 
+class ReleasePool;
+
+/// Owned by the engine context (engine/context.h), which tears it down first.
 class Stage {
 public:
+    explicit Stage(ReleasePool& pool);
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    /// The current context's stage.
     static Stage& shared();
-    /// Drops the scenes, the view, actions, listeners and the pool: a clean engine for tests.
-    void reset();
 
     // --- view ----------------------------------------------------------------------
     [[nodiscard]] bool hasView() const { return view_ != nullptr; }
@@ -104,9 +110,17 @@ public:
     void touchDesign(TouchPhase phase, int id, Vec2 design);
     void keyReleased(int keyCode);
 
+    /// Nodes made on this stage that still exist.
+    [[nodiscard]] std::size_t liveNodes() const { return liveNodes_; }
+
 private:
-    Stage();
+    friend class EngineContext;
+    friend class Node;
+    /// Exits the scenes and drops actions, steps, listeners and the view, then drains the
+    /// pool until it settles; the nodes this releases may still reach the stage meanwhile.
+    void tearDown();
     struct Transition;
+    ReleasePool& pool_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Timeline> timeline_;
     std::unique_ptr<InputRouter> input_;
@@ -116,6 +130,7 @@ private:
     bool loopStopped_ = false;
     bool ended_ = false;
     long frames_ = 0;
+    std::size_t liveNodes_ = 0;
 };
 
 }  // namespace engine

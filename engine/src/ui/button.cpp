@@ -1,4 +1,3 @@
-#include "../stage_services.h"
 #include "engine/stage.h"
 #include "engine/ui/widget.h"
 #include "widget_drawing.h"
@@ -43,8 +42,7 @@ bool Button::init() {
 
 Button::~Button() {
     if (listener_ == nullptr) return;
-    // A button may outlive the stage at exit.
-    if (InputRouter* input = engine::detail::liveInput()) input->remove(listener_);
+    stage().input().remove(listener_);
     listener_->onBegan = nullptr;
     listener_->onMoved = nullptr;
     listener_->onEnded = nullptr;
@@ -54,7 +52,7 @@ Button::~Button() {
 
 void Button::onEnter() {
     Widget::onEnter();
-    InputRouter& input = Stage::shared().input();
+    InputRouter& input = stage().input();
     input.remove(listener_);  // entering again must not register twice
     input.add(listener_, this);
 }
