@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/hex.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -37,13 +38,6 @@ std::uint32_t crc32(std::string_view bytes) {
     std::uint32_t c = 0xFFFFFFFFU;
     for (char ch : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFU] ^ (c >> 8U);
     return c ^ 0xFFFFFFFFU;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 bool isPlainKeyByte(unsigned char c) {
@@ -74,8 +68,8 @@ std::optional<std::string> decodeKey(std::string_view text) {
             continue;
         }
         if (c != '%' || text.size() - i < 3) return std::nullopt;
-        const int hi = hexValue(text[i + 1]);
-        const int lo = hexValue(text[i + 2]);
+        const int hi = hexDigitValue(text[i + 1]);
+        const int lo = hexDigitValue(text[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         key.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;
@@ -89,18 +83,6 @@ std::optional<int> decodeInt(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
-}
-
-std::optional<std::vector<unsigned char>> decodeHex(std::string_view text) {
-    if (text.size() % 2 != 0) return std::nullopt;
-    std::vector<unsigned char> bytes(text.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int hi = hexValue(text[2 * i]);
-        const int lo = hexValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
-    }
-    return bytes;
 }
 
 enum class Damage { None, Truncated, Corrupt };
@@ -139,7 +121,7 @@ ParseOutcome parseStore(std::string_view text, std::map<std::string, int>& ints,
     if (digits.size() != 8) return corrupt("malformed checksum line");
     std::uint32_t stored = 0;
     for (char c : digits) {
-        const int v = hexValue(c);
+        const int v = hexDigitValue(c);
         if (v < 0) return corrupt("malformed checksum line");
         stored = stored * 16U + static_cast<std::uint32_t>(v);
     }
@@ -169,7 +151,7 @@ ParseOutcome parseStore(std::string_view text, std::map<std::string, int>& ints,
             if (!value) return corrupt(where + ": not a 32-bit integer");
             if (!ints.emplace(*key, *value).second) return corrupt(where + ": duplicate key");
         } else if (fields[0] == "bytes") {
-            auto value = decodeHex(fields[2]);
+            auto value = parseHexBytes(fields[2]);
             if (!value) return corrupt(where + ": malformed hex");
             if (!blobs.emplace(*key, std::move(*value)).second) return corrupt(where + ": duplicate key");
         } else {

@@ -16,16 +16,16 @@ struct SDL_Texture;
 
 namespace lumo::desktop {
 
-class SdlFrameRenderer final : public engine::Renderer {
+class SdlFrameRenderer final {
 public:
     /// `target` is not owned and must outlive this object.
     explicit SdlFrameRenderer(SDL_Renderer* target);
-    ~SdlFrameRenderer() override;
+    ~SdlFrameRenderer();
     SdlFrameRenderer(const SdlFrameRenderer&) = delete;
     SdlFrameRenderer& operator=(const SdlFrameRenderer&) = delete;
 
     /// Draws the list and shows it.
-    void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin) override;
+    void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
     /// Draws the list without showing it (offscreen targets read the pixels afterwards).
     void draw(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
 

@@ -29,20 +29,6 @@ CommandError needsLaunch(const RunnerState& s, const char* command) {
     return std::nullopt;
 }
 
-engine::TouchPhase enginePhase(Phase phase) {
-    switch (phase) {
-        case Phase::Began:
-            return engine::TouchPhase::Began;
-        case Phase::Moved:
-            return engine::TouchPhase::Moved;
-        case Phase::Ended:
-            return engine::TouchPhase::Ended;
-        case Phase::Cancelled:
-            break;
-    }
-    return engine::TouchPhase::Cancelled;
-}
-
 void tapAt(engine::Vec2 point) {
     engine::Stage& stage = engine::Stage::shared();
     stage.touchDesign(engine::TouchPhase::Began, kDragTouchId, point);
@@ -88,7 +74,7 @@ CommandError dragPiece(RunnerState& s, int slot, int row, int col) {
 
 CommandError execute(RunnerState& s, const TouchInput& c) {
     if (auto e = needsLaunch(s, "touch")) return e;
-    engine::Stage::shared().touchDesign(enginePhase(c.phase), c.id, {c.x, c.y});
+    engine::Stage::shared().touchDesign(c.phase, c.id, {c.x, c.y});
     return std::nullopt;
 }
 

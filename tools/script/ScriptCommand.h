@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/input.h"
+
 namespace lumo::script {
 
 struct SetFrame {
@@ -46,7 +48,7 @@ struct Lifecycle {
 struct Step {
     long frames = 0;
 };
-enum class Phase { Began, Moved, Ended, Cancelled };
+using Phase = engine::TouchPhase;
 struct TouchInput {
     Phase phase = Phase::Began;
     int id = 0;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ScriptCommand.h"
+#include "engine/hex.h"
 
 namespace lumo::script {
 namespace {
@@ -163,25 +164,6 @@ private:
     std::string error_;
 };
 
-bool parseHex(std::string_view text, std::vector<unsigned char>& out) {
-    if (text.size() % 2 != 0) return false;
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    out.clear();
-    out.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = digit(text[i]);
-        const int low = digit(text[i + 1]);
-        if (high < 0 || low < 0) return false;
-        out.push_back(static_cast<unsigned char>(high * 16 + low));
-    }
-    return true;
-}
-
 /// RFC 6901: empty, or "/"-separated tokens where "~" is only followed by 0 or 1.
 bool validPointer(std::string_view p) {
     if (p.empty()) return true;
@@ -269,7 +251,11 @@ const std::map<std::string_view, Syntax>& syntaxTable() {
               StoreHex s;
               s.key = std::string(a.word());
               const std::string_view hex = a.word();
-              if (!a.failed() && !parseHex(hex, s.bytes)) a.fail("bad hex " + inQuotes(hex.substr(0, 40)));
+              auto bytes = a.failed() ? std::nullopt : engine::parseHexBytes(hex);
+              if (bytes)
+                  s.bytes = std::move(*bytes);
+              else if (!a.failed())
+                  a.fail("bad hex " + inQuotes(hex.substr(0, 40)));
               return s;
           }}},
         {"java",

@@ -1,6 +1,6 @@
 #pragma once
 // What a frame looks like, as data. The node tree fills a DrawList in drawing order;
-// a renderer backend only replays it. The engine itself never draws.
+// the host replays it with a renderer of its own. The engine itself never draws.
 #include <string>
 #include <vector>
 
@@ -16,35 +16,18 @@ enum class DrawKind {
 
 struct DrawCommand {
     DrawKind kind = DrawKind::Image;
-    std::string image;     ///< resolved file path, for Image
-    Rect source;           ///< pixel rectangle of the image, top-left origin, for Image
-    Affine transform;      ///< local box to world (design units, y up)
-    Size2 size;            ///< the local box
-    Colour colour;         ///< tint and alpha (opacity already cascaded into `a`)
-    std::string text;      ///< for Text
-    float fontSize = 0.0f; ///< for Text
+    std::string image;      ///< resolved file path, for Image
+    Rect source;            ///< pixel rectangle of the image, top-left origin, for Image
+    Affine transform;       ///< local box to world (design units, y up)
+    Size2 size;             ///< the local box
+    Colour colour;          ///< tint and alpha (opacity already cascaded into `a`)
+    std::string text;       ///< for Text
+    float fontSize = 0.0f;  ///< for Text
 };
 
 struct DrawList {
     std::vector<DrawCommand> commands;
     void clear() { commands.clear(); }
-};
-
-/// A backend that shows frames. The headless one ignores them.
-class Renderer {
-public:
-    virtual ~Renderer() = default;
-    /// `designSize` is the visible size in design units; `frameSize` the target in pixels.
-    virtual void present(const DrawList& list, Size2 designSize, Vec2 visibleOrigin) = 0;
-};
-
-class HeadlessRenderer final : public Renderer {
-public:
-    void present(const DrawList&, Size2, Vec2) override { ++frames_; }
-    [[nodiscard]] long frames() const { return frames_; }
-
-private:
-    long frames_ = 0;
 };
 
 }  // namespace engine

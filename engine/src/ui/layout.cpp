@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/assets.h"
+#include "engine/hex.h"
 #include "engine/log.h"
 
 namespace engine::ui {
@@ -20,24 +21,13 @@ constexpr int kMaxDepth = 64;
 // Design units and sizes far beyond any screen; also keeps the float conversion defined.
 constexpr double kMaxMagnitude = 1.0e7;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 /// "#RRGGBBAA", or "#RRGGBB" for an opaque colour.
 std::optional<Colour> parseColour(const std::string& text) {
     if ((text.size() != 9 && text.size() != 7) || text[0] != '#') return std::nullopt;
-    std::uint8_t parts[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        const int hi = hexDigit(text[1 + i * 2]);
-        const int lo = hexDigit(text[2 + i * 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        parts[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return Colour{parts[0], parts[1], parts[2], parts[3]};
+    const auto bytes = parseHexBytes(std::string_view(text).substr(1));
+    if (!bytes) return std::nullopt;
+    const std::uint8_t alpha = bytes->size() == 4 ? (*bytes)[3] : 255;
+    return Colour{(*bytes)[0], (*bytes)[1], (*bytes)[2], alpha};
 }
 
 /// Builds widgets from one layout document; every wrong field is logged and given its default.

@@ -37,7 +37,9 @@ public:
     /// As `find`, but logs "<layout>: missing widget '<name>'" when it is absent.
     Widget* require(const std::string& name) const;
     template <class T>
-    T* findAs(const std::string& name) const { return dynamic_cast<T*>(find(name)); }
+    T* findAs(const std::string& name) const {
+        return dynamic_cast<T*>(find(name));
+    }
     template <class T>
     T* requireAs(const std::string& name) const;
 
@@ -54,7 +56,8 @@ private:
     Colour background_{0, 0, 0, 0};
 };
 
-enum class TouchEvent { Began, Moved, Ended, Cancelled };
+/// What a widget's handler hears: the touch's phase (Ended only when it lets go on the widget).
+using TouchEvent = TouchPhase;
 using TouchHandler = std::function<void(Object* sender, TouchEvent event)>;
 
 /// A button: normal, pressed and disabled images, an enabled flag and one touch handler.
@@ -75,7 +78,10 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     [[nodiscard]] bool enabled() const { return enabled_; }
     [[nodiscard]] bool pressed() const { return pressed_now_; }
-    void setTitle(std::string text, float fontSize) { title_ = std::move(text); titleSize_ = fontSize; }
+    void setTitle(std::string text, float fontSize) {
+        title_ = std::move(text);
+        titleSize_ = fontSize;
+    }
     [[nodiscard]] const std::string& title() const { return title_; }
 
     void setTouchHandler(TouchHandler handler) { handler_ = std::move(handler); }
