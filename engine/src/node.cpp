@@ -122,7 +122,8 @@ void Node::addChild(Node* child, int order, int tag) {
     assert(child != nullptr && "addChild(nullptr)");
     assert(child != this && "a node cannot be its own child");
     assert(child->parent_ == nullptr && "the child already has a parent: removeFromParent() first");
-    if (child == nullptr || child == this || child->parent_ != nullptr) return;
+    assert(child->stage_ == stage_ && "a node joins only trees of the engine context it was made in");
+    if (child == nullptr || child == this || child->parent_ != nullptr || child->stage_ != stage_) return;
     child->retain();
     child->parent_ = this;
     child->order_ = order;

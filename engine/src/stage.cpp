@@ -85,7 +85,8 @@ void swapScenes(Retained<Scene>& running, Scene* incoming) {
 
 void Stage::runScene(Scene* scene) {
     assert(scene != nullptr && "runScene(nullptr)");
-    if (scene == nullptr) return;
+    assert((scene == nullptr || &scene->stage() == this) && "a scene runs on the stage it was made on");
+    if (scene == nullptr || &scene->stage() != this) return;
     if (transition_) {
         // Finish the fade first, so the scene it brought in leaves the ordinary way.
         std::unique_ptr<Transition> t = std::move(transition_);
@@ -98,7 +99,8 @@ void Stage::runScene(Scene* scene) {
 
 void Stage::fadeToScene(Scene* scene, float seconds, Colour colour) {
     assert(scene != nullptr && "fadeToScene(nullptr)");
-    if (scene == nullptr) return;
+    assert((scene == nullptr || &scene->stage() == this) && "a scene runs on the stage it was made on");
+    if (scene == nullptr || &scene->stage() != this) return;
     if (transition_) {
         std::unique_ptr<Transition> t = std::move(transition_);
         swapScenes(running_, t->to.get());

@@ -140,6 +140,25 @@ TEST(EngineContextTest, ANestedContextSharesNothingAndHandsBackTheOneBefore) {
     EXPECT_EQ(Stage::shared().runningScene(), nullptr);
 }
 
+// A node of one engine in another's tree would take its actions and input to the wrong
+// stage, and outlive its own; the engine refuses it.
+TEST(EngineContextDeathTest, NodesStayInTheEngineTheyWereMadeIn) {
+    engine::Scene* outerScene = engine::Scene::create();
+    engine::Node* outerNode = engine::Node::create();
+    const EngineContext inner;
+    engine::Scene* innerScene = engine::Scene::create();
+#ifdef NDEBUG
+    innerScene->addChild(outerNode);
+    EXPECT_EQ(outerNode->parent(), nullptr);
+    Stage::shared().runScene(outerScene);
+    EXPECT_EQ(Stage::shared().runningScene(), nullptr);
+#else
+    EXPECT_DEATH(innerScene->addChild(outerNode),
+                 "a node joins only trees of the engine context it was made in");
+    EXPECT_DEATH(Stage::shared().runScene(outerScene), "a scene runs on the stage it was made on");
+#endif
+}
+
 // What one engine leaves behind never reaches the next: every piece of state starts over.
 TEST(WithoutEngineContextTest, ContextsOneAfterAnotherStartFresh) {
     std::vector<std::string> journal;
