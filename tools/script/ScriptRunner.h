@@ -4,7 +4,8 @@
 // in docs/runner.md.
 //
 // The runner owns the game thread while it runs: every command, every frame and every hook
-// call happens inside `run` / `runLine`, on the caller's thread.
+// call happens inside `run` / `runLine`, on the caller's thread. It plays on the host's
+// engine context (engine/context.h), which must outlive it.
 #include <functional>
 #include <iosfwd>
 #include <memory>
