@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/ScreenWiring.h"
 #include "bridge/LumoPlatform.h"
 #include "core/CheckedMath.h"
 #include "core/GameConfig.h"
@@ -72,6 +73,7 @@ engine::SurfaceAttributes GameApplication::surfaceAttributes() {
 
 bool GameApplication::launchFinished() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    wireGameScreens();
 
     engine::Stage& stage = engine::Stage::shared();
     if (!stage.hasView()) stage.createView(GameConfig::viewName, kWindowPixels, 1.0f);
@@ -111,7 +113,8 @@ void GameApplication::toMainMenuLayer() {
     // The start screen: a new scene that becomes the running one, with no transition.
     engine::Scene* scene = engine::Scene::create();
     // Without its menu the scene still runs, empty, so the stage always has a scene.
-    if (LumoMainMenuSence* menu = LumoMainMenuSence::create()) scene->addChild(menu, 0, LumoMainMenuSence::kLayerTag);
+    if (LumoMainMenuSence* menu = LumoMainMenuSence::create())
+        scene->addChild(menu, 0, LumoMainMenuSence::kLayerTag);
     engine::Stage::shared().runScene(scene);
 }
 

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr const char* kUtilsClass = LumoPlatform::kUtilsClass;
+using JavaMethod = LumoPlatform::JavaMethodSignature;
+using Utils = LumoPlatform::Utils;
 
 /// Argument before conversion: Java strings are made just before the call.
 struct Arg {
@@ -17,15 +19,18 @@ struct Arg {
     int number = 0;
     std::string text;
 };
-Arg number(int n) { return Arg{false, n, {}}; }
-Arg text(const std::string& s) { return Arg{true, 0, s}; }
+Arg number(int n) {
+    return Arg{false, n, {}};
+}
+Arg text(const std::string& s) {
+    return Arg{true, 0, s};
+}
 
 /// Looks the method up and calls it; none when it is missing. Every Java string made for
 /// the call and the lookup itself are released before returning.
-std::optional<int> callStatic(const char* method, const char* signature, const std::vector<Arg>& args,
-                              bool returnsInt) {
+std::optional<int> callStatic(const JavaMethod& method, const std::vector<Arg>& args, bool returnsInt) {
     engine::JavaBackend& java = engine::Java::shared().backend();
-    std::optional<engine::JavaMethod> found = java.findStatic(kUtilsClass, method, signature);
+    std::optional<engine::JavaMethod> found = java.findStatic(kUtilsClass, method.name, method.signature);
     if (!found) return std::nullopt;
 
     std::vector<engine::JavaArg> javaArgs;
@@ -50,55 +55,77 @@ std::optional<int> callStatic(const char* method, const char* signature, const s
     return result;
 }
 
-void callVoid(const char* method, const char* signature, const std::vector<Arg>& args = {}) {
-    callStatic(method, signature, args, false);
+void callVoid(const JavaMethod& method, const std::vector<Arg>& args = {}) {
+    callStatic(method, args, false);
 }
 
-int callInt(const char* method, int ifMissing) {
-    return callStatic(method, "()I", {}, true).value_or(ifMissing);
+int callInt(const JavaMethod& method, int ifMissing) {
+    return callStatic(method, {}, true).value_or(ifMissing);
 }
 
 }  // namespace
 
-void LumoPlatform::playAd() { callVoid("playAd", "()V"); }
+void LumoPlatform::playAd() {
+    callVoid(Utils::playAd);
+}
 
 void LumoPlatform::HideBanner() {
     GameManage::isHiddenBanner = true;
-    callVoid("HideBanner", "()V");
+    callVoid(Utils::HideBanner);
 }
 
-int LumoPlatform::isZh() { return callInt("isZh", 1); }
+int LumoPlatform::isZh() {
+    return callInt(Utils::isZh, 1);
+}
 
-void LumoPlatform::showLeaderboards() { callVoid("showLeaderboards", "()V"); }
+void LumoPlatform::showLeaderboards() {
+    callVoid(Utils::showLeaderboards);
+}
 
 void LumoPlatform::reportScore(const std::string& leaderboardId, int score) {
-    callVoid("reportScore", "(Ljava/lang/String;I)V", {text(leaderboardId), number(score)});
+    callVoid(Utils::reportScore, {text(leaderboardId), number(score)});
 }
 
 void LumoPlatform::incrementAchievement(const std::string& achievementId, int steps) {
-    callVoid("incrementAchievement", "(Ljava/lang/String;I)V", {text(achievementId), number(steps)});
+    callVoid(Utils::incrementAchievement, {text(achievementId), number(steps)});
 }
 
 void LumoPlatform::unlockAchievement(const std::string& achievementId) {
-    callVoid("unlockAchievement", "(Ljava/lang/String;)V", {text(achievementId)});
+    callVoid(Utils::unlockAchievement, {text(achievementId)});
 }
 
-void LumoPlatform::showAchievements() { callVoid("showAchievements", "()V"); }
+void LumoPlatform::showAchievements() {
+    callVoid(Utils::showAchievements);
+}
 
-void LumoPlatform::prepareFullAd() { callVoid("prepareFullAd", "()V"); }
+void LumoPlatform::prepareFullAd() {
+    callVoid(Utils::prepareFullAd);
+}
 
-void LumoPlatform::showFullAd() { callVoid("showFullAd", "()V"); }
+void LumoPlatform::showFullAd() {
+    callVoid(Utils::showFullAd);
+}
 
 void LumoPlatform::openURL(const std::string& address) {
-    callVoid("openURL", "(Ljava/lang/String;)V", {text(address)});
+    callVoid(Utils::openURL, {text(address)});
 }
 
-void LumoPlatform::jumpToCommentArea() { openURL(GameConfig::storePageAddress); }
+void LumoPlatform::jumpToCommentArea() {
+    openURL(GameConfig::storePageAddress);
+}
 
-void LumoPlatform::loadVedioAd() { callVoid("loadRewardAd", "()V"); }
+void LumoPlatform::loadVedioAd() {
+    callVoid(Utils::loadRewardAd);
+}
 
-void LumoPlatform::showVedioAd() { callVoid("showRewardAd", "()V"); }
+void LumoPlatform::showVedioAd() {
+    callVoid(Utils::showRewardAd);
+}
 
-bool LumoPlatform::isVedioAdReady() { return callInt("isVideoAdLoaded", 0) == 1; }
+bool LumoPlatform::isVedioAdReady() {
+    return callInt(Utils::isVideoAdLoaded, 0) == 1;
+}
 
-int LumoPlatform::isSignIn() { return callInt("isSignIn", 1); }
+int LumoPlatform::isSignIn() {
+    return callInt(Utils::isSignIn, 1);
+}

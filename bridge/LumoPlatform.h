@@ -9,28 +9,47 @@ class LumoPlatform {
 public:
     LumoPlatform() = delete;
 
-    /// What the game expects of the Java side: this class with these static methods.
+    /// What the game expects of the Java side: this class with these static methods. Every
+    /// call names its method here, and the fakes of the runner and the tests declare them all.
     struct JavaMethodSignature {
         const char* name;
         const char* signature;
     };
     static constexpr const char* kUtilsClass = "com/pellu/tools/utils";
+    struct Utils {
+        static constexpr JavaMethodSignature playAd{"playAd", "()V"};
+        static constexpr JavaMethodSignature HideBanner{"HideBanner", "()V"};
+        static constexpr JavaMethodSignature isZh{"isZh", "()I"};
+        static constexpr JavaMethodSignature showLeaderboards{"showLeaderboards", "()V"};
+        static constexpr JavaMethodSignature reportScore{"reportScore", "(Ljava/lang/String;I)V"};
+        static constexpr JavaMethodSignature incrementAchievement{"incrementAchievement",
+                                                                  "(Ljava/lang/String;I)V"};
+        static constexpr JavaMethodSignature unlockAchievement{"unlockAchievement", "(Ljava/lang/String;)V"};
+        static constexpr JavaMethodSignature showAchievements{"showAchievements", "()V"};
+        static constexpr JavaMethodSignature prepareFullAd{"prepareFullAd", "()V"};
+        static constexpr JavaMethodSignature showFullAd{"showFullAd", "()V"};
+        static constexpr JavaMethodSignature openURL{"openURL", "(Ljava/lang/String;)V"};
+        static constexpr JavaMethodSignature loadRewardAd{"loadRewardAd", "()V"};
+        static constexpr JavaMethodSignature showRewardAd{"showRewardAd", "()V"};
+        static constexpr JavaMethodSignature isVideoAdLoaded{"isVideoAdLoaded", "()I"};
+        static constexpr JavaMethodSignature isSignIn{"isSignIn", "()I"};
+    };
     static constexpr std::array<JavaMethodSignature, 15> kUtilsMethods{{
-        {"playAd", "()V"},
-        {"HideBanner", "()V"},
-        {"isZh", "()I"},
-        {"showLeaderboards", "()V"},
-        {"reportScore", "(Ljava/lang/String;I)V"},
-        {"incrementAchievement", "(Ljava/lang/String;I)V"},
-        {"unlockAchievement", "(Ljava/lang/String;)V"},
-        {"showAchievements", "()V"},
-        {"prepareFullAd", "()V"},
-        {"showFullAd", "()V"},
-        {"openURL", "(Ljava/lang/String;)V"},
-        {"loadRewardAd", "()V"},
-        {"showRewardAd", "()V"},
-        {"isVideoAdLoaded", "()I"},
-        {"isSignIn", "()I"},
+        Utils::playAd,
+        Utils::HideBanner,
+        Utils::isZh,
+        Utils::showLeaderboards,
+        Utils::reportScore,
+        Utils::incrementAchievement,
+        Utils::unlockAchievement,
+        Utils::showAchievements,
+        Utils::prepareFullAd,
+        Utils::showFullAd,
+        Utils::openURL,
+        Utils::loadRewardAd,
+        Utils::showRewardAd,
+        Utils::isVideoAdLoaded,
+        Utils::isSignIn,
     }};
 
     /// Shows the banner.

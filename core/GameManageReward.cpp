@@ -1,8 +1,6 @@
 // The rewarded video's outcome goes to whichever game scene exists now.
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "scenes/bomb/LumoBombSence.h"
-#include "scenes/classic/LumoClassicSence.h"
 
 void GameManage::doReward() {
     if (gEnvObj.classicScene != nullptr) gEnvObj.classicScene->onVideoReward();
@@ -10,6 +8,5 @@ void GameManage::doReward() {
 }
 
 void GameManage::doRewardClose() {
-    if (gEnvObj.classicScene != nullptr) gEnvObj.classicScene->showGameOver();
-    if (gEnvObj.bombScene != nullptr) gEnvObj.bombScene->showGameOver();
+    showGameOverInExistingScenes();
 }

@@ -5,15 +5,14 @@
 #include "bridge/LumoPlatform.h"
 #include "core/CheckedMath.h"
 #include "core/GameManage.h"
+#include "core/GameScreens.h"
 #include "core/StringConverter.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
 #include "ui/ButtonBinding.h"
 #include "ui/CommonRateMe.h"
-#include "ui/GameSceneAccess.h"
 #include "ui/Leaderboards.h"
-#include "ui/MenuNavigation.h"
 
 namespace {
 constexpr int kSmallScore = 450;
@@ -97,7 +96,7 @@ void LumoEndSence::onBtnRestart(engine::Object* sender, engine::ui::TouchEvent e
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
-    GameSceneAccess::restartScene(parent(), GameManage::bBombLayer);
+    restartGameBeneath();
     removeFromParent();
 }
 
@@ -114,7 +113,7 @@ void LumoEndSence::onKeyReleased(int keyCode) {
 }
 
 void LumoEndSence::leaveToMenu() {
-    MenuNavigation::fadeToMainMenu();
+    GameScreens::fadeToMainMenu();
 }
 
 void LumoEndSence::onRateYes(engine::Object* sender, engine::ui::TouchEvent event) {

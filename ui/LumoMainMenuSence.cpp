@@ -2,15 +2,14 @@
 
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
+#include "core/GameScreens.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
 #include "ui/ButtonBinding.h"
 #include "ui/CommonSure.h"
-#include "ui/GameSceneAccess.h"
 #include "ui/Leaderboards.h"
-#include "ui/MenuNavigation.h"
 
 namespace {
 constexpr float kDesignWidth = 720.0f;
@@ -161,20 +160,12 @@ void LumoMainMenuSence::onKeyReleased(int keyCode) {
     setKeyInputEnabled(false);
 }
 
-void LumoMainMenuSence::startGameScene(engine::Layer* gameLayer) {
-    if (gameLayer == nullptr) return;  // stay on the menu
-    engine::Scene* scene = engine::Scene::create();
-    if (scene == nullptr) return;
-    scene->addChild(gameLayer);
-    engine::Stage::shared().fadeToScene(scene, MenuNavigation::kFadeSeconds);
-}
-
 void LumoMainMenuSence::enterBtnPlayGame(engine::Object* sender, engine::ui::TouchEvent event) {
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::bBombLayer = false;
     GameManage::playSoundEffect("button.mp3");
-    startGameScene(GameSceneAccess::createClassicScene());
+    GameScreens::fadeToGame(GameScreens::make(GameScreens::makers().classicScene));
 }
 
 void LumoMainMenuSence::enterBtnPlayBombGame(engine::Object* sender, engine::ui::TouchEvent event) {
@@ -182,7 +173,7 @@ void LumoMainMenuSence::enterBtnPlayBombGame(engine::Object* sender, engine::ui:
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::bBombLayer = true;
     GameManage::playSoundEffect("button.mp3");
-    startGameScene(GameSceneAccess::createBombScene());
+    GameScreens::fadeToGame(GameScreens::make(GameScreens::makers().bombScene));
 }
 
 void LumoMainMenuSence::onBtnSound(engine::Object* sender, engine::ui::TouchEvent event) {

@@ -30,7 +30,6 @@ private:
     void bindMenuButtons(engine::ui::Widget* middle);
     void installBackKey();
     void onKeyReleased(int keyCode);
-    void startGameScene(engine::Layer* gameLayer);
 
     engine::ui::Widget* layout_ = nullptr;
 };

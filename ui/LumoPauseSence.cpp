@@ -2,11 +2,10 @@
 
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
+#include "core/GameScreens.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
 #include "ui/ButtonBinding.h"
-#include "ui/GameSceneAccess.h"
-#include "ui/MenuNavigation.h"
 
 namespace {
 constexpr float kRestartDelay = 0.25f;
@@ -55,7 +54,7 @@ void LumoPauseSence::onBtnRestart(engine::Object* sender, engine::ui::TouchEvent
 }
 
 void LumoPauseSence::restartParentScene() {
-    GameSceneAccess::restartScene(parent(), GameManage::bBombLayer);
+    restartGameBeneath();
     removeFromParent();
 }
 
@@ -63,5 +62,5 @@ void LumoPauseSence::onBtnLeaveGame(engine::Object* sender, engine::ui::TouchEve
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
-    MenuNavigation::fadeToMainMenu();
+    GameScreens::fadeToMainMenu();
 }

@@ -1,5 +1,7 @@
 #include "ui/ModalDialog.h"
 
+#include "core/GameSceneControl.h"
+#include "engine/log.h"
 #include "engine/stage.h"
 
 namespace {
@@ -63,4 +65,12 @@ void ModalDialog::claimAllTouches() {
 
 engine::Action* ModalDialog::popIn(float peak, float rest) {
     return engine::sequence({engine::sineOut(engine::scaleTo(0.2f, peak)), engine::scaleTo(0.15f, rest)});
+}
+
+void ModalDialog::restartGameBeneath() {
+    if (GameSceneControl* game = GameSceneControl::of(parent())) {
+        game->restart();
+    } else {
+        engine::logWarning("restart: the dialog is not on a game scene");
+    }
 }

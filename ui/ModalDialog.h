@@ -26,6 +26,8 @@ protected:
     void claimAllTouches();
     /// Scale to `peak` over 0.2 s with a sine ease-out, then to `rest` over 0.15 s.
     static engine::Action* popIn(float peak, float rest);
+    /// Starts a new game on the game scene the dialog was added to, whichever mode it plays.
+    void restartGameBeneath();
 
 private:
     engine::TouchListener* listener_ = nullptr;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "bridge/LumoPlatform.h"
+#include "core/GameEnv.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
 #include "ui/ButtonBinding.h"
-#include "ui/GameSceneAccess.h"
 
 void ShipinLayer::InitMenu(int unused) {
     (void)unused;
@@ -58,7 +58,7 @@ void ShipinLayer::closeAndEndGame() {
     if (mask != nullptr) mask->setVisible(false);
     // The removal may destroy this dialog: nothing below touches it.
     removeFromParent();
-    GameSceneAccess::showGameOverInExistingScenes();
+    showGameOverInExistingScenes();
 }
 
 void ShipinLayer::RegisterSureCallBack(engine::Object* target, DialogCallback callback) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/JavaEntryPoints.h"
+#include "app/JavaNativeMethods.h"
 #include "engine/log.h"
 #include "jni_backend.h"
 

@@ -6,14 +6,13 @@
 #include "board/LumoGameElement.h"
 #include "core/CheckedMath.h"
 #include "core/GameManage.h"
+#include "core/GameScreens.h"
 #include "core/StringConverter.h"
 #include "engine/actions.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
 #include "pieces/LumoPendingPoint.h"
-#include "ui/LumoMainMenuSence.h"
-#include "ui/LumoPauseSence.h"
 
 namespace {
 constexpr float kDesignWidth = 720.0f;
@@ -232,13 +231,12 @@ void LumoBoardScene::enterBtnPrev(engine::Object* sender, engine::ui::TouchEvent
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
     // The saved game stays: choosing this mode again resumes it.
-    if (engine::Scene* menu = LumoMainMenuSence::createScene())
-        engine::Stage::shared().fadeToScene(menu, 0.36f);
+    GameScreens::fadeToMainMenu();
 }
 
 void LumoBoardScene::enterBtnRefresh(engine::Object* sender, engine::ui::TouchEvent event) {
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
-    if (LumoPauseSence* pause = LumoPauseSence::create()) addChild(pause, 1000);
+    if (engine::Layer* pause = GameScreens::make(GameScreens::makers().pauseDialog)) addChild(pause, 1000);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameRecords.h"
+#include "core/GameSceneControl.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
 #include "engine/puppet.h"
@@ -28,7 +29,7 @@ using CellMask = std::array<std::array<std::int32_t, kBoardCols>, kBoardRows>;
 }
 }  // namespace board_tables
 
-class LumoBoardScene : public engine::FillLayer {
+class LumoBoardScene : public engine::FillLayer, public GameSceneControl {
 public:
     /// 1 or more where the board has a cell (every cell has one).
     static constexpr board_tables::CellMask cellMask = board_tables::everyCell();
@@ -79,7 +80,7 @@ public:
     [[nodiscard]] engine::Vec2 anchorPoint(const LumoPendingPoint* piece) const;
 
     // --- a game --------------------------------------------------------------------
-    virtual void restart();
+    void restart() override;
     /// Replaces the tray with pieces of these shapes (left, middle, right) sliding in.
     void dealTray(const std::array<const LumoPendingHead*, kTraySize>& shapes);
     /// Writes the game in progress into the mode's saved record and persists it.
@@ -115,8 +116,8 @@ public:
     // --- end of a game -------------------------------------------------------------
     virtual void checkGameOver();
     virtual void checkVideoOrOver();
-    virtual void showGameOver();
-    virtual void onVideoReward();
+    void showGameOver() override;
+    void onVideoReward() override;
     void crushRewardTiles();
     /// Rows 3 and 4 and columns 3 to 5: the cells the continue reward clears.
     [[nodiscard]] static bool inRewardCross(int row, int col);

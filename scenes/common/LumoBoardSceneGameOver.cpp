@@ -3,13 +3,12 @@
 #include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
+#include "core/GameScreens.h"
 #include "engine/actions.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
-#include "ui/LumoEndSence.h"
-#include "ui/ShipinLayer.h"
 
 namespace {
 constexpr int kDeadPieceOpacity = 100;
@@ -51,10 +50,8 @@ void LumoBoardScene::checkVideoOrOver() {
         showGameOver();
         return;
     }
-    if (ShipinLayer* offer = ShipinLayer::create()) {
-        offer->InitMenu(0);
+    if (engine::Layer* offer = GameScreens::make(GameScreens::makers().continueOffer))
         addChild(offer, kOfferOrder);
-    }
     isBusy = false;
     hasShownVideo = true;
     // Flushed at once: an app stopped while the offer is open must not offer it again.
@@ -112,7 +109,8 @@ void LumoBoardScene::sweepEndBanner(engine::Sprite* banner) {
         engine::call([] { LumoPlatform::showFullAd(); }),
         engine::delay(0.4f),
         engine::call([this] {
-            if (LumoEndSence* dialog = LumoEndSence::create()) addChild(dialog, kDialogOrder);
+            if (engine::Layer* dialog = GameScreens::make(GameScreens::makers().gameOverDialog))
+                addChild(dialog, kDialogOrder);
         }),
     }));
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "app/ScreenWiring.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
 #include "engine/assets.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         startEngine();
         resetGame();
+        wireGameScreens();  // the menu and the dialogs open screens without a launch
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name) {

@@ -5,8 +5,8 @@
 
 #include "SceneTestFixture.h"
 #include "scenes/bomb/LumoBombSence.h"
-#include "ui/GameSceneAccess.h"
 #include "ui/LumoMainMenuSence.h"
+#include "ui/LumoPauseSence.h"
 #include "ui/ShipinLayer.h"
 
 namespace {
@@ -199,16 +199,18 @@ TEST_F(BombSceneTest, TheMenusBombButtonFadesToANewBombScene) {
     EXPECT_EQ(stage.runningScene()->children()[0], bomb);
 }
 
-TEST_F(BombSceneTest, TheDialogsRestartTheBombSceneOnlyInBombMode) {
+TEST_F(BombSceneTest, ThePauseDialogRestartsTheBombSceneItIsOnWhicheverModeTheMenuChoseLast) {
     launch();
     openScene();
     deal(kSingle, kSingle, kSingle);
     drag(0, 4, 4);
     scene->movesSinceBomb = 3;
-    GameSceneAccess::restartScene(scene, false);  // the dialog believes in Classic
-    EXPECT_TRUE(scene->tileAt(4, 4)->isOccupied);
-    EXPECT_EQ(scene->movesSinceBomb, 3);
-    GameSceneAccess::restartScene(scene, true);
+    GameManage::bBombLayer = false;  // the menu's mode has no say: the dialog asks its own scene
+    LumoPauseSence* pause = LumoPauseSence::create();
+    scene->addChild(pause, 1000);
+    pause->onBtnRestart(nullptr, engine::ui::TouchEvent::Ended);
+    EXPECT_TRUE(scene->tileAt(4, 4)->isOccupied);  // a quarter of a second later
+    seconds(0.3f);
     EXPECT_FALSE(scene->tileAt(4, 4)->isOccupied);
     EXPECT_EQ(scene->score, 0);
     EXPECT_EQ(scene->movesSinceBomb, 0);

@@ -104,15 +104,14 @@ TEST_F(EndDialogTest, AppearingPlaysTheHighScoreSoundWhateverTheScore) {
     EXPECT_EQ(takeSounds(), std::vector<std::string>{"fk_highscore.mp3"});
 }
 
-TEST_F(EndDialogTest, RestartStartsANewGameOnTheSceneOfTheModeAndCloses) {
+TEST_F(EndDialogTest, RestartStartsANewGameOnTheSceneBeneathAndCloses) {
     for (const bool bomb : {false, true}) {
-        GameManage::bBombLayer = bomb;
+        GameManage::bBombLayer = bomb;  // the mode the menu chose last has no say
         LumoEndSence* dialog = showDialog(100);
         takeSounds();
         press(dialog, "btnreplay");
         EXPECT_EQ(takeSounds(), std::vector<std::string>{"button.mp3"});
-        // A Classic scene under a dialog that believes in Bomb mode is left alone.
-        EXPECT_EQ(scene->restarts, bomb ? 0 : 1);
+        EXPECT_EQ(scene->restarts, 1);
         EXPECT_FALSE(dialogOpen());
     }
 }

@@ -1,17 +1,15 @@
-// The native methods the Java side calls: video events, the quit request, ad clicks.
+// What the Java side tells the game: video events, the quit request, ad clicks.
 #include <string>
 #include <vector>
 
 #include "UiTestFixture.h"
-#include "bridge/JavaEntryPoints.h"
+#include "bridge/GameEntryPoints.h"
 
 namespace {
 
 class JavaEntryTest : public UiTestFixture {
 protected:
-    static void videoEvent(int code) {
-        Java_com_pellu_tools_PelluJavaBridge_callFunctionVideoEvent(nullptr, nullptr, code);
-    }
+    static void videoEvent(int code) { GameEntryPoints::videoEvent(code); }
 
     static std::size_t logLines() {
         return dynamic_cast<engine::RecordingPlatform&>(engine::Platform::shared().backend()).lines.size();
@@ -64,22 +62,22 @@ TEST_F(JavaEntryTest, ACloseWithoutAnySceneOnlyTestsTheFlag) {
 
 TEST_F(JavaEntryTest, TheQuitRequestEndsTheMainLoop) {
     ASSERT_FALSE(engine::Stage::shared().mainLoopEnded());
-    Java_com_pellu_tools_PelluJavaBridge_callFunctionQuit(nullptr, nullptr);
+    GameEntryPoints::quitRequested();
     EXPECT_TRUE(engine::Stage::shared().mainLoopEnded());
 }
 
 TEST_F(JavaEntryTest, EveryAdClickCountsOne) {
-    Java_com_pellu_lumo_LumoActivity_CallClickAds(nullptr, nullptr);
+    GameEntryPoints::adClicked();
     EXPECT_EQ(storedInt("clickAdsNum"), 1);  // absent counts as 0
 
     engine::SettingsStore::shared().setInt("clickAdsNum", 7);
-    for (int i = 0; i < 3; ++i) Java_com_pellu_lumo_LumoActivity_CallClickAds(nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) GameEntryPoints::adClicked();
     EXPECT_EQ(storedInt("clickAdsNum"), 10);
 }
 
 TEST_F(JavaEntryTest, AClickCountAtTheTopOfTheRangeStaysThere) {
     engine::SettingsStore::shared().setInt("clickAdsNum", 2147483647);
-    Java_com_pellu_lumo_LumoActivity_CallClickAds(nullptr, nullptr);
+    GameEntryPoints::adClicked();
     EXPECT_EQ(storedInt("clickAdsNum"), 2147483647);
 }
 

@@ -1,21 +1,12 @@
 // Touches, keys and the Java side's calls into the game.
-#include <jni.h>
-
 #include "GameAccess.h"
 #include "RunnerState.h"
 #include "SceneSearch.h"
+#include "bridge/GameEntryPoints.h"
 #include "engine/object.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
-
-// The game's native entry points, as the Java side calls them (bridge/JavaEntryPoints.cpp).
-extern "C" {
-JNIEXPORT void JNICALL Java_com_pellu_tools_PelluJavaBridge_callFunctionVideoEvent(JNIEnv* env,
-                                                                                   jobject caller, jint code);
-JNIEXPORT void JNICALL Java_com_pellu_tools_PelluJavaBridge_callFunctionQuit(JNIEnv* env, jobject caller);
-JNIEXPORT void JNICALL Java_com_pellu_lumo_LumoActivity_CallClickAds(JNIEnv* env, jobject caller);
-}
 
 namespace lumo::script {
 namespace {
@@ -107,19 +98,19 @@ CommandError execute(RunnerState& s, const KeyInput& c) {
 
 CommandError execute(RunnerState& s, const VideoEvent& c) {
     if (auto e = needsLaunch(s, "video-event")) return e;
-    Java_com_pellu_tools_PelluJavaBridge_callFunctionVideoEvent(nullptr, nullptr, c.code);
+    GameEntryPoints::videoEvent(c.code);
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const QuitRequest&) {
     if (auto e = needsLaunch(s, "quit-request")) return e;
-    Java_com_pellu_tools_PelluJavaBridge_callFunctionQuit(nullptr, nullptr);
+    GameEntryPoints::quitRequested();
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const ClickAds&) {
     if (auto e = needsLaunch(s, "click-ads")) return e;
-    Java_com_pellu_lumo_LumoActivity_CallClickAds(nullptr, nullptr);
+    GameEntryPoints::adClicked();
     return std::nullopt;
 }
 
