@@ -2,6 +2,7 @@
 
 #include "core/CheckedMath.h"
 #include "core/GameManage.h"
+#include "core/GameRecords.h"
 #include "core/StringConverter.h"
 
 namespace {
@@ -10,11 +11,13 @@ constexpr int kBombOrder = 200;
 constexpr int kCountLabelOrder = 300;
 constexpr int kColouredTileOrder = 1;
 constexpr int kBombTileOrder = 10;  // a bomb is drawn above the ordinary tiles
-constexpr engine::Vec2 kCellMiddle{33.0f, 33.0f};
+constexpr engine::Vec2 kCellMiddle{kCellSize / 2, kCellSize / 2};
 constexpr int kWarningCount = 3;
 }  // namespace
 
-LumoGameElement* LumoGameElement::create(int row, int col) { return engine::create<LumoGameElement>(row, col); }
+LumoGameElement* LumoGameElement::create(int row, int col) {
+    return engine::create<LumoGameElement>(row, col);
+}
 
 bool LumoGameElement::init(int row, int col) {
     if (!initTile(row, col)) return false;

@@ -12,6 +12,8 @@ inline constexpr int kBoardRows = 10;
 inline constexpr int kBoardCols = 10;
 inline constexpr int kBoardCells = kBoardRows * kBoardCols;
 inline constexpr int kTraySize = 3;
+/// The side of a board cell in design units; a piece lays its tiles out on the same pitch.
+inline constexpr float kCellSize = 66.0f;
 /// A record cell that holds no tile.
 inline constexpr std::int32_t kEmptyCell = -1;
 /// `BombCell::colour` of a bomb.

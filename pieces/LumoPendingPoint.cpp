@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameRecords.h"
 #include "engine/actions.h"
 
 namespace {
@@ -16,7 +17,7 @@ bool LumoPendingPoint::init() {
 }
 
 engine::Vec2 LumoPendingPoint::getPointByRowCol(int row, int col) const {
-    return {static_cast<float>(col) * kTilePitch + origin.x, origin.y - static_cast<float>(row) * kTilePitch};
+    return {static_cast<float>(col) * kCellSize + origin.x, origin.y - static_cast<float>(row) * kCellSize};
 }
 
 void LumoPendingPoint::configData() {
@@ -59,8 +60,8 @@ void LumoPendingPoint::configData() {
     colSpan = largestCol - smallestCol;
     colSpanAsFloat = static_cast<float>(colSpan);
     rowSpan = lastRow - firstRow;
-    pieceSize.width = static_cast<float>(colSpan) * kTilePitch;
-    pieceSize.height = rowSpan < 2 ? 99.0f : static_cast<float>(rowSpan) * kTilePitch;
+    pieceSize.width = static_cast<float>(colSpan) * kCellSize;
+    pieceSize.height = rowSpan < 2 ? 99.0f : static_cast<float>(rowSpan) * kCellSize;
     maxCol = largestCol;
     minCol = smallestCol;
 }
@@ -78,9 +79,13 @@ engine::Vec2 LumoPendingPoint::getOffsetSize() const {
     return {x, 1.04f * pieceSize.height};
 }
 
-void LumoPendingPoint::touchDownEvent() { scaleTiles(kPickedUpScale); }
+void LumoPendingPoint::touchDownEvent() {
+    scaleTiles(kPickedUpScale);
+}
 
-void LumoPendingPoint::touchUpEvent() { scaleTiles(1.0f); }
+void LumoPendingPoint::touchUpEvent() {
+    scaleTiles(1.0f);
+}
 
 void LumoPendingPoint::scaleTiles(float scale) {
     for (engine::Node* child : children()) {

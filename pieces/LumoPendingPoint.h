@@ -8,7 +8,6 @@
 
 class LumoPendingPoint : public engine::Node {
 public:
-    static constexpr float kTilePitch = 66.0f;
     /// Drawing order of the tiles within the piece.
     static constexpr int kTileOrder = 1;
 

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "board/BoardRules.h"
 #include "core/GameRecords.h"
 #include "core/GameSceneControl.h"
 #include "engine/geometry.h"
@@ -20,22 +22,12 @@ class LumoGameElement;
 class LumoPendingPoint;
 struct LumoPendingHead;
 
-namespace board_tables {
-using CellMask = std::array<std::array<std::int32_t, kBoardCols>, kBoardRows>;
-[[nodiscard]] constexpr CellMask everyCell() {
-    CellMask mask{};
-    for (auto& row : mask) row.fill(1);
-    return mask;
-}
-}  // namespace board_tables
-
 class LumoBoardScene : public engine::FillLayer, public GameSceneControl {
 public:
     /// 1 or more where the board has a cell (every cell has one).
-    static constexpr board_tables::CellMask cellMask = board_tables::everyCell();
+    static constexpr BoardRules::CellMask cellMask = BoardRules::everyCell();
     /// Left, middle and right tray slot, in cell widths from the tray centre.
     static constexpr float slotOffsets[kTraySize] = {-3.6f, 0.0f, 3.6f};
-    static constexpr float kCellSize = 66.0f;
     static constexpr float kSlotSize = 165.0f;
     /// Tag of the scene's delayed game-flow call-backs (the end-of-game test, the continue
     /// decision, the reward clearing); `restart` stops them so none reaches the new game.
@@ -78,6 +70,9 @@ public:
     [[nodiscard]] LumoGameElement* tileAt(int row, int col) const;
     /// Where the piece's anchor tile lies, in scene coordinates.
     [[nodiscard]] engine::Vec2 anchorPoint(const LumoPendingPoint* piece) const;
+    /// The state of every cell, for the board's rules.
+    [[nodiscard]] BoardRules::BoardCells boardCells() const;
+    [[nodiscard]] static BoardRules::Footprint footprintOf(const LumoPendingPoint& piece);
 
     // --- a game --------------------------------------------------------------------
     void restart() override;
@@ -133,6 +128,10 @@ protected:
     bool previewDraggedPiece();
     /// The fit test and preview at drop time.
     bool fitDraggedPieceOnDrop();
+    /// Clears the preview, then tests the dragged piece on (row, col) and shows its fit.
+    bool showDraggedPieceAt(int row, int col);
+    [[nodiscard]] std::pair<int, int> cellUnderDraggedPiece() const;
+    void markPreviewed(const BoardRules::Marks& marks);
     /// True when the piece fits nowhere; leaves the marks of the last fit it found.
     bool fitsNowhere(LumoPendingPoint* piece);
     void snapPieceOntoBoard(LumoPendingPoint* piece);
@@ -187,6 +186,8 @@ private:
     void setGeometry();
     void listenToTouches();
     void sendSelectedHome();
+    /// Adds the points of the move `selectedPiece` made, completing `lines` lines, and shows them.
+    void scoreMove(int lines);
     void placePreviewedCells(bool place);
     /// Empties the tiles of `crushList` with their explosions and the sound, then clears it.
     void explodeCrushList();

@@ -1,4 +1,7 @@
 // One move: the touch handlers, the fit test, the preview and the drop.
+#include <algorithm>
+#include <cstdint>
+
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
 #include "pieces/LumoPendingPoint.h"
@@ -6,10 +9,6 @@
 
 namespace {
 constexpr float kPreviewOpacity = 90.0f;
-
-bool onBoard(int row, int col) {
-    return row >= 0 && row < kBoardRows && col >= 0 && col < kBoardCols;
-}
 }  // namespace
 
 bool LumoBoardScene::onTouchBegan(const engine::Touch& touch) {
@@ -103,68 +102,52 @@ void LumoBoardScene::placePreviewedCells(bool place) {
 }
 
 bool LumoBoardScene::fitPieceAt(LumoPendingPoint* piece, int row, int col) {
-    LumoGameElement* anchorCell = tileAt(row, col);
-    if (anchorCell == nullptr || anchorCell->isOccupied || anchorCell->isPreviewed) return false;
-    if (piece->shape == nullptr) return false;
+    const BoardRules::Fit fit = BoardRules::fitAt(boardCells(), footprintOf(*piece), row, col);
+    markPreviewed(fit.marked);
+    return fit.fits;
+}
 
-    const auto& cells = piece->shape->cells;
-    // The anchor lies in the first filled row, so rows above it hold nothing; columns left
-    // of it are reached through negative offsets.
-    for (int r = piece->anchorRow; r < LumoPendingHead::kSize; ++r) {
-        const int boardRow = row + (r - piece->anchorRow);
-        bool blocked = false;
-        for (int c = 0; c < LumoPendingHead::kSize; ++c) {
-            if (cells[r][c] < 1) continue;
-            const int boardCol = col + (c - piece->anchorCol);
-            if (!onBoard(boardRow, boardCol)) return false;
-            LumoGameElement* tile = tileAt(boardRow, boardCol);
-            if (tile == nullptr || tile->isOccupied || tile->isPreviewed) {
-                blocked = true;
-                continue;
-            }
-            tile->isPreviewed = true;
-        }
-        if (blocked) return false;
-    }
+void LumoBoardScene::markPreviewed(const BoardRules::Marks& marks) {
+    for (const std::int8_t cell : marks) board[static_cast<std::size_t>(cell)]->isPreviewed = true;
+}
+
+std::pair<int, int> LumoBoardScene::cellUnderDraggedPiece() const {
+    std::pair<int, int> cell;
+    getRowAndColByPoint(anchorPoint(selectedPiece), cell.first, cell.second);
+    return cell;
+}
+
+bool LumoBoardScene::showDraggedPieceAt(int row, int col) {
+    resetTipsTiles();
+    if (!BoardRules::onBoard(row, col) || !fitPieceAt(selectedPiece, row, col)) return false;
+    selectedPiece->matchRow = row;
+    selectedPiece->matchCol = col;
+    showTipsTiles();
     return true;
 }
 
 bool LumoBoardScene::previewDraggedPiece() {
-    int row = 0;
-    int col = 0;
-    getRowAndColByPoint(anchorPoint(selectedPiece), row, col);
+    const auto [row, col] = cellUnderDraggedPiece();
     if (row == lastMatchRow && col == lastMatchCol) return false;  // the preview shown stays
     lastMatchRow = row;
     lastMatchCol = col;
-    resetTipsTiles();
-    if (!onBoard(row, col) || !fitPieceAt(selectedPiece, row, col)) return false;
-    selectedPiece->matchRow = row;
-    selectedPiece->matchCol = col;
-    showTipsTiles();
-    return true;
+    return showDraggedPieceAt(row, col);
 }
 
 bool LumoBoardScene::fitDraggedPieceOnDrop() {
-    int row = 0;
-    int col = 0;
-    getRowAndColByPoint(anchorPoint(selectedPiece), row, col);
-    resetTipsTiles();
-    if (!onBoard(row, col) || !fitPieceAt(selectedPiece, row, col)) return false;
-    selectedPiece->matchRow = row;
-    selectedPiece->matchCol = col;
-    showTipsTiles();
-    return true;
+    const auto [row, col] = cellUnderDraggedPiece();
+    return showDraggedPieceAt(row, col);
 }
 
 bool LumoBoardScene::fitsNowhere(LumoPendingPoint* piece) {
-    for (int row = 0; row < kBoardRows; ++row) {
-        for (int col = 0; col < kBoardCols; ++col) {
-            if (tileAt(row, col) == nullptr) continue;
-            resetTipsTiles();
-            if (fitPieceAt(piece, row, col)) return false;  // the marks of this fit stay
-        }
-    }
-    return true;
+    const BoardRules::BoardCells cells = boardCells();
+    const bool anyCell = std::any_of(cells.begin(), cells.end(), [](const auto& c) { return c.exists; });
+    if (!anyCell) return true;
+    const BoardRules::Search search = BoardRules::findFit(cells, footprintOf(*piece));
+    // The marks of the last cell tried stay, as the test leaves them.
+    resetTipsTiles();
+    markPreviewed(search.marked);
+    return !search.cell.has_value();
 }
 
 void LumoBoardScene::showTipsTiles() {

@@ -9,8 +9,8 @@
 #include "scenes/common/LumoBoardScene.h"
 
 namespace {
-constexpr double kHalfCell = 33.0;
-constexpr double kCell = 66.0;
+constexpr double kCell = kCellSize;
+constexpr double kHalfCell = kCell / 2;
 
 // Far beyond the board either way; keeps the conversion to int defined for any point.
 int cellIndex(double value) {
@@ -50,6 +50,19 @@ void LumoBoardScene::getRowAndColByPoint(engine::Vec2 point, int& row, int& col)
     col = cellIndex((static_cast<double>(right) - kHalfCell) / kCell);
 }
 
+BoardRules::BoardCells LumoBoardScene::boardCells() const {
+    BoardRules::BoardCells cells;
+    for (std::size_t cell = 0; cell < board.size(); ++cell) {
+        if (const LumoGameElement* tile = board[cell])
+            cells[cell] = {true, tile->isOccupied, tile->isPreviewed};
+    }
+    return cells;
+}
+
+BoardRules::Footprint LumoBoardScene::footprintOf(const LumoPendingPoint& piece) {
+    return {piece.shape, piece.anchorRow, piece.anchorCol};
+}
+
 LumoGameElement* LumoBoardScene::tileAt(int row, int col) const {
     if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols) return nullptr;
     return board[static_cast<std::size_t>(row * kBoardCols + col)];
@@ -67,6 +80,6 @@ engine::Vec2 LumoBoardScene::scoreLabelPoint() const {
     // right of its anchor column, over its bottom row.
     const int column = static_cast<int>(piece.matchCol + piece.colSpan * 0.5);
     const double x = column * kCell + static_cast<double>(boardOrigin.x);
-    const float y = boardOrigin.y - static_cast<float>((piece.matchRow + piece.rowSpan) * 66);
+    const float y = boardOrigin.y - static_cast<float>(piece.matchRow + piece.rowSpan) * kCellSize;
     return {static_cast<float>(x), y};
 }

@@ -1,6 +1,7 @@
 // Full rows and columns: the line test, the clearing with its explosions, the points and
 // the floating points label.
 #include <algorithm>
+#include <cstdint>
 
 #include "board/LumoGameElement.h"
 #include "core/CheckedMath.h"
@@ -18,7 +19,6 @@ constexpr float kExplosionScale = 0.8f;
 constexpr float kExplosionSeconds = 0.5f;
 constexpr float kTestAfterLineSeconds = 0.8f;
 constexpr float kTestAfterMoveSeconds = 0.4f;
-constexpr int kPointsPerTile = 10;
 constexpr float kLabelRise = 165.0f;
 
 // Rises quickly, then falls back fading, then goes.
@@ -28,42 +28,31 @@ void floatAway(engine::Node* node) {
          engine::spawn({engine::sineIn(engine::moveBy(0.6f, {0.0f, -kLabelRise})), engine::fadeOut(0.6f)}),
          engine::call([node] { node->removeFromParent(); })}));
 }
-
-// 10 per tile of the piece plus 50 n (n + 1) for n lines; n is at most 20, so no overflow.
-int movePoints(int lines, int tiles) {
-    return kPointsPerTile * (lines * (5 * lines + 5) + tiles);
-}
 }  // namespace
 
 void LumoBoardScene::checkToCrush() {
-    lineCount = 0;
-    std::vector<LumoGameElement*> line;
-    line.reserve(kBoardCols);
-    const auto collectLine = [&](auto cellOf) {
-        line.clear();
-        for (int i = 0; i < kBoardCols; ++i) {
-            const auto [row, col] = cellOf(i);
-            if (cellMask[row][col] < 1) continue;
-            LumoGameElement* tile = tileAt(row, col);
-            if (tile == nullptr || !tile->isOccupied) return;
-            line.push_back(tile);
-        }
-        pushToCrushList(line);
-        ++lineCount;
-    };
-    for (int row = 0; row < kBoardRows; ++row) collectLine([row](int i) { return std::pair{row, i}; });
-    for (int col = 0; col < kBoardCols; ++col) collectLine([col](int i) { return std::pair{i, col}; });
+    const BoardRules::FullLines lines = BoardRules::findFullLines(boardCells(), cellMask);
+    lineCount = lines.count;
+    std::vector<LumoGameElement*> tiles;
+    tiles.reserve(static_cast<std::size_t>(lines.cells.count));
+    for (const std::int8_t cell : lines.cells) tiles.push_back(board[static_cast<std::size_t>(cell)]);
+    pushToCrushList(tiles);
 
     if (!crushList.empty()) {
         crushPendingTiles();
         return;
     }
     if (selectedPiece == nullptr) return;
-    const int points = movePoints(0, selectedPiece->getScore());
-    score = checked::saturatingAdd(score, points);
-    animScore(scoreLabelPoint(), points);
+    scoreMove(0);
     runDelayed(kTestAfterMoveSeconds, [this] { checkGameOver(); });
     afterMoveWithoutLine();
+}
+
+void LumoBoardScene::scoreMove(int lines) {
+    // At most 20 lines and 25 tiles: no overflow in the points, but the sum saturates.
+    const int points = BoardRules::movePoints(lines, selectedPiece->getScore());
+    score = checked::saturatingAdd(score, points);
+    animScore(scoreLabelPoint(), points);
 }
 
 void LumoBoardScene::pushToCrushList(const std::vector<LumoGameElement*>& tiles) {
@@ -76,9 +65,7 @@ void LumoBoardScene::crushPendingTiles() {
     explodeCrushList();
     runDelayed(kTestAfterLineSeconds, [this] { checkGameOver(); });
     if (selectedPiece == nullptr) return;
-    const int points = movePoints(lineCount, selectedPiece->getScore());
-    score = checked::saturatingAdd(score, points);
-    animScore(scoreLabelPoint(), points);
+    scoreMove(lineCount);
 }
 
 void LumoBoardScene::explodeCrushList() {

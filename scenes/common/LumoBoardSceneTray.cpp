@@ -127,14 +127,10 @@ void LumoBoardScene::bornPendingNode() {
 }
 
 void LumoBoardScene::resetAllPendingNode() {
-    const float halfWidth = centreSlot.size.width * 0.5f;
-    const float halfHeight = centreSlot.size.height * 0.5f;
     const std::size_t slots = std::min<std::size_t>(tray.size(), kTraySize);
     for (std::size_t slot = 0; slot < slots; ++slot) {
         LumoPendingPoint* piece = tray[slot];
-        piece->touchRect = {
-            {trayCentre.x + slotOffsets[slot] * kCellSize - halfWidth, trayCentre.y - halfHeight},
-            centreSlot.size};
+        piece->touchRect = slotRect(static_cast<int>(slot));
         piece->homePos = piece->touchRect.centre() - piece->getOrginPos();
         piece->setOrder(kTrayOrder);
         piece->runAction(engine::spawn({engine::scaleTo(kRelayoutSeconds, kRestingScale),

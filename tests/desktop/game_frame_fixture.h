@@ -94,7 +94,7 @@ protected:
     static engine::Vec2 cellDesign(int row, int col, float across = 0.5f, float up = 0.5f) {
         LumoBoardScene* game = board();
         const engine::Vec2 centre = game->getPointByRowCol(row, col);
-        const float cell = LumoBoardScene::kCellSize;
+        const float cell = kCellSize;
         return game->toWorld({centre.x + (across - 0.5f) * cell, centre.y + (up - 0.5f) * cell});
     }
     /// The centre of a node's box in design units.

@@ -1,5 +1,5 @@
 // `autoplay N [classic|bomb]`: a simple built-in player for soak runs. It waits until the
-// game takes input, plays the first placement the scene's own fit test accepts (tray
+// game takes input, plays the first placement the board's fit test accepts (tray
 // pieces left to right, cells row by row), restarts from the game-over dialog, and checks
 // the game's invariants after every move.
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "GameInvariants.h"
 #include "RunnerState.h"
 #include "SceneSearch.h"
+#include "board/BoardRules.h"
 #include "engine/node.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
@@ -189,11 +190,12 @@ private:
         // The end-of-game test leaves the marks of the last fit it found; the drop clears
         // them the same way before its own test.
         scene.resetTipsTiles();
+        const BoardRules::BoardCells cells = scene.boardCells();
         for (std::size_t slot = 0; slot < scene.tray.size(); ++slot) {
-            LumoPendingPoint* piece = scene.tray[slot];
+            const BoardRules::Footprint piece = LumoBoardScene::footprintOf(*scene.tray[slot]);
             for (int row = 0; row < kBoardRows; ++row) {
                 for (int col = 0; col < kBoardCols; ++col) {
-                    if (game::fitsAt(scene, *piece, row, col))
+                    if (BoardRules::fitAt(cells, piece, row, col).fits)
                         return Placement{static_cast<int>(slot), row, col};
                 }
             }

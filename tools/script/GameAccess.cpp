@@ -191,17 +191,6 @@ engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs, con
     return found;
 }
 
-bool fitsAt(LumoBoardScene& scene, LumoPendingPoint& piece, int row, int col) {
-    bool fits = false;
-    if (auto* bomb = dynamic_cast<LumoBombSence*>(&scene)) {
-        fits = bomb->bombMatchTileByRowAndCol(&piece, row, col);
-    } else if (auto* classic = dynamic_cast<LumoClassicSence*>(&scene)) {
-        fits = classic->matchTileByRowAndCol(&piece, row, col);
-    }
-    scene.resetTipsTiles();
-    return fits;
-}
-
 std::optional<std::string> recordMismatch(const LumoBoardScene& scene) {
     if (const LumoBombSence* bomb = asBomb(scene)) {
         if (auto e = bombRecordMismatch(*bomb)) return e;

@@ -33,10 +33,6 @@ enum class SceneKind { None, Transition, Menu, Classic, Bomb };
 [[nodiscard]] engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs,
                                           const std::string& className);
 
-/// The scene's own fit test for `piece` with its anchor on (row, col); the marks it leaves
-/// are cleared again.
-[[nodiscard]] bool fitsAt(LumoBoardScene& scene, LumoPendingPoint& piece, int row, int col);
-
 /// Whether the mode's saved record describes the board, tray and score on screen; the
 /// first difference otherwise.
 [[nodiscard]] std::optional<std::string> recordMismatch(const LumoBoardScene& scene);
