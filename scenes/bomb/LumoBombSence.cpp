@@ -8,7 +8,18 @@
 
 int LumoBombSence::activeTouchId = -1;
 
-LumoBombSence::LumoBombSence() noexcept {
+namespace {
+constexpr GameModeValues kBombValues{
+    .bornPieceScale = 0.52f,  // a born piece enters at its resting scale
+    .backButtonLift = 13.0f,
+    .continueOfferKey = "hasShowBombShipin",
+    .bestScore = &PlayerData::bombMaxScore,
+    .raiseBestScore = &GameManage::setBombGameMaxScore,
+    .activeTouchId = &LumoBombSence::activeTouchId,
+};
+}  // namespace
+
+LumoBombSence::LumoBombSence() noexcept : LumoBoardScene(kBombValues) {
     gEnvObj.bombScene = this;
 }
 
@@ -31,14 +42,6 @@ void LumoBombSence::checkGameOver() {
 
 const LumoPendingHead* LumoBombSence::drawShape() {
     return gEnvObj.tileManager != nullptr ? gEnvObj.tileManager->randBombTiles(score) : nullptr;
-}
-
-int LumoBombSence::bestScore() const {
-    return GameManage::playerData.bombMaxScore;
-}
-
-void LumoBombSence::raiseBestScore(int finalScore) {
-    GameManage::setBombGameMaxScore(finalScore);
 }
 
 bool LumoBombSence::hasSavedGame() const {

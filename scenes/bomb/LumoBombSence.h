@@ -52,16 +52,9 @@ public:
     void loadFromArchieve() override;
 
 protected:
-    int& activeTouch() override { return activeTouchId; }
     const LumoPendingHead* drawShape() override;
-    /// A born piece enters at its resting scale.
-    [[nodiscard]] float bornPieceScale() const override { return 0.52f; }
-    [[nodiscard]] float backButtonLift() const override { return 13.0f; }
-    [[nodiscard]] int bestScore() const override;
-    void raiseBestScore(int finalScore) override;
     [[nodiscard]] bool hasSavedGame() const override;
     void discardSavedGame() override;
-    [[nodiscard]] const char* continueOfferKey() const override { return "hasShowBombShipin"; }
     void requestAds() override;
     /// The cross, and every bomb wherever it stands.
     [[nodiscard]] bool collectsOnReward(int row, int col, const LumoGameElement& tile) const override;

@@ -8,7 +8,18 @@
 
 int LumoClassicSence::activeTouchId = -1;
 
-LumoClassicSence::LumoClassicSence() noexcept {
+namespace {
+constexpr GameModeValues kClassicValues{
+    .bornPieceScale = 0.6f,
+    .backButtonLift = 10.0f,
+    .continueOfferKey = "hasShowShipin",
+    .bestScore = &PlayerData::maxScore,
+    .raiseBestScore = &GameManage::setGameMaxScore,
+    .activeTouchId = &LumoClassicSence::activeTouchId,
+};
+}  // namespace
+
+LumoClassicSence::LumoClassicSence() noexcept : LumoBoardScene(kClassicValues) {
     gEnvObj.classicScene = this;
 }
 
@@ -19,14 +30,6 @@ LumoClassicSence::~LumoClassicSence() {
 
 const LumoPendingHead* LumoClassicSence::drawShape() {
     return gEnvObj.tileManager != nullptr ? gEnvObj.tileManager->randTiles(score) : nullptr;
-}
-
-int LumoClassicSence::bestScore() const {
-    return GameManage::playerData.maxScore;
-}
-
-void LumoClassicSence::raiseBestScore(int finalScore) {
-    GameManage::setGameMaxScore(finalScore);
 }
 
 bool LumoClassicSence::hasSavedGame() const {

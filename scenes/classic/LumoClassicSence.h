@@ -28,15 +28,9 @@ public:
     void loadFromArchieve() override;
 
 protected:
-    int& activeTouch() override { return activeTouchId; }
     const LumoPendingHead* drawShape() override;
-    [[nodiscard]] float bornPieceScale() const override { return 0.6f; }
-    [[nodiscard]] float backButtonLift() const override { return 10.0f; }
-    [[nodiscard]] int bestScore() const override;
-    void raiseBestScore(int finalScore) override;
     [[nodiscard]] bool hasSavedGame() const override;
     void discardSavedGame() override;
-    [[nodiscard]] const char* continueOfferKey() const override { return "hasShowShipin"; }
     void requestAds() override;
     [[nodiscard]] bool collectsOnReward(int row, int col, const LumoGameElement& tile) const override;
 };

@@ -120,7 +120,7 @@ void LumoBoardScene::bindLayout() {
     if (auto* back = root->requireAs<engine::ui::Button>("btnprev")) {
         back->setTouchHandler(
             [this](engine::Object* sender, engine::ui::TouchEvent event) { enterBtnPrev(sender, event); });
-        back->setY(back->y() + backButtonLift());
+        back->setY(back->y() + mode_.backButtonLift);
     }
     if (auto* pause = root->requireAs<engine::ui::Button>("btnreplay")) {
         pause->setTouchHandler(
@@ -160,7 +160,7 @@ void LumoBoardScene::restart() {
 
     requestAds();
     hasShownVideo = false;
-    engine::SettingsStore::shared().setInt(continueOfferKey(), 0);
+    engine::SettingsStore::shared().setInt(mode_.continueOfferKey, 0);
     onNewGame();
     discardSavedGame();
 
@@ -202,6 +202,10 @@ void LumoBoardScene::removeBoardTiles() {
     crushList.clear();
 }
 
+int LumoBoardScene::bestScore() const {
+    return GameManage::playerData.*mode_.bestScore;
+}
+
 void LumoBoardScene::writeScoreLabels(int shown) {
     if (curScoreLabel != nullptr) curScoreLabel->setText(StringConverter::toString(shown));
     if (bestScoreLabel != nullptr) bestScoreLabel->setText(StringConverter::toString(bestScore()));
@@ -209,7 +213,7 @@ void LumoBoardScene::writeScoreLabels(int shown) {
 
 void LumoBoardScene::beginResume(int savedScore) {
     requestAds();
-    hasShownVideo = engine::SettingsStore::shared().getInt(continueOfferKey(), 0) == 1;
+    hasShownVideo = engine::SettingsStore::shared().getInt(mode_.continueOfferKey, 0) == 1;
     score = savedScore;
     shownScore = score;  // shown at once, without counting up
     writeScoreLabels(score);

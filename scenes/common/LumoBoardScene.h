@@ -1,8 +1,10 @@
 #pragma once
 // What both game scenes share: the board and its geometry, the tray, dragging and dropping
 // a piece, the line test and the score, the end-of-game test and the continue reward.
-// Each mode derives from this class and fills in the few hooks where it differs; the rules
-// themselves live here once.
+// Each mode derives from this class with a table of the values it differs in
+// (GameModeValues) and fills in the few hooks where it behaves differently. The board's
+// rules themselves are plain functions (board/BoardRules.h); this class applies them to
+// its tiles and presents the result.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "engine/puppet.h"
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
+#include "scenes/common/GameModeValues.h"
 
 class LumoGameElement;
 class LumoPendingPoint;
@@ -118,7 +121,7 @@ public:
     [[nodiscard]] static bool inRewardCross(int row, int col);
 
 protected:
-    LumoBoardScene() noexcept = default;
+    explicit LumoBoardScene(const GameModeValues& mode) noexcept : mode_(mode) {}
     ~LumoBoardScene() override;
 
     // The shared rules behind the operations each scene names after its mode.
@@ -138,21 +141,11 @@ protected:
     [[nodiscard]] engine::Vec2 scoreLabelPoint() const;
 
     // What differs between the modes.
-    /// The process-wide id of the touch dragging a piece in this mode (-1: none).
-    virtual int& activeTouch() = 0;
     /// The next random shape for this mode at the current score.
     virtual const LumoPendingHead* drawShape() = 0;
-    /// Scale of a piece born into the right slot after a placement.
-    [[nodiscard]] virtual float bornPieceScale() const = 0;
-    /// How far the back button is lifted.
-    [[nodiscard]] virtual float backButtonLift() const = 0;
-    [[nodiscard]] virtual int bestScore() const = 0;
-    virtual void raiseBestScore(int finalScore) = 0;
     [[nodiscard]] virtual bool hasSavedGame() const = 0;
     /// Resets the mode's saved record and persists it.
     virtual void discardSavedGame() = 0;
-    /// The setting that remembers the continue offer of the game in progress.
-    [[nodiscard]] virtual const char* continueOfferKey() const = 0;
     /// Advertising asked for whenever a game is started or resumed.
     virtual void requestAds() = 0;
     /// Whether the continue reward collects this occupied tile.
@@ -181,6 +174,9 @@ protected:
     void runDelayed(float seconds, std::function<void()> callback);
 
 private:
+    [[nodiscard]] int& activeTouch() const { return *mode_.activeTouchId; }
+    [[nodiscard]] int bestScore() const;
+
     bool layOutScreen();
     void bindLayout();
     void setGeometry();
@@ -196,6 +192,7 @@ private:
     /// An explosion node: one that has finished before, or a new one.
     engine::Retained<engine::Puppet> takeExplosion();
 
+    const GameModeValues& mode_;
     // Explosions come by the dozen with every clearing; finished ones wait here for the next.
     std::vector<engine::Retained<engine::Puppet>> spareExplosions_;
 };

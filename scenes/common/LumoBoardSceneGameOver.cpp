@@ -56,7 +56,7 @@ void LumoBoardScene::checkVideoOrOver() {
     hasShownVideo = true;
     // Flushed at once: an app stopped while the offer is open must not offer it again.
     engine::SettingsStore& settings = engine::SettingsStore::shared();
-    settings.setInt(continueOfferKey(), 1);
+    settings.setInt(mode_.continueOfferKey, 1);
     settings.flush();
 }
 
@@ -92,7 +92,7 @@ void LumoBoardScene::showGameOver() {
         addChild(banner, kBannerOrder, kEndBannerTag);
     }
     GameManage::TotalScore = score;
-    raiseBestScore(score);
+    mode_.raiseBestScore(score);
     if (banner != nullptr) sweepEndBanner(banner);
 }
 

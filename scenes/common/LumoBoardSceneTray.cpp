@@ -118,7 +118,7 @@ void LumoBoardScene::snapPieceOntoBoard(LumoPendingPoint* piece) {
 void LumoBoardScene::bornPendingNode() {
     LumoPendingPoint* piece = makePiece(drawShape());
     if (piece == nullptr) return;
-    piece->setScale(bornPieceScale());
+    piece->setScale(mode_.bornPieceScale);
     addChild(piece, kTrayOrder);
     const double slotMiddle = static_cast<double>(rightSlot.origin.y) + kSlotSize * 0.5;
     piece->setPosition(visibleWidth() + piece->pieceSize.width + kBornDistance,
