@@ -10,6 +10,7 @@
 #include "core/GameConfig.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
+#include "core/ScreenFit.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/frame_atlas.h"
@@ -24,23 +25,13 @@ namespace {
 
 std::unique_ptr<GameApplication> theApplication;
 
-constexpr float kDesignWidth = 720.0f;
-constexpr float kDesignHeight = 1280.0f;
-constexpr float kTallScreenRatio = 1.8f;
 constexpr engine::Size2 kWindowPixels{1080.0f, 1920.0f};
 constexpr float kEffectsVolume = 0.5f;
 
 void fitDesignResolution() {
-    engine::View& view = engine::Stage::shared().view();
-    const engine::Size2 frame = view.frameSize();
-    // A frame without width cannot be tall; without the test H / W would be infinite.
-    const bool tall = frame.width > 0.0f && frame.height / frame.width > kTallScreenRatio;
-    if (tall) {
-        view.setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedWidth);
-        GameManage::offsetY = (view.visibleSize().height - kDesignHeight) * 0.5f;
-    } else {
-        view.setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedHeight);
-    }
+    if (!ScreenFit::fitDesignResolution()) return;
+    const engine::View& view = engine::Stage::shared().view();
+    GameManage::offsetY = (view.visibleSize().height - ScreenFit::kDesignHeight) * 0.5f;
 }
 
 void createShapeCatalogue() {

@@ -3,6 +3,7 @@
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
+#include "core/ScreenFit.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
@@ -12,10 +13,6 @@
 #include "ui/Leaderboards.h"
 
 namespace {
-constexpr float kDesignWidth = 720.0f;
-constexpr float kDesignHeight = 1280.0f;
-constexpr float kTallScreenRatio = 1.8f;
-constexpr float kBackdropMargin = 10.0f;
 constexpr int kQuitDialogOrder = 350;
 
 constexpr float kEffectsVolumeOn = 0.8f;
@@ -58,37 +55,8 @@ bool LumoMainMenuSence::init() {
 }
 
 void LumoMainMenuSence::setUpBackground() {
-    engine::Stage& stage = engine::Stage::shared();
-    engine::Sprite* backdrop = engine::Sprite::fromFile("adbg.png");
-    if (backdrop == nullptr) return;
-    backdrop->setAnchor({0.0f, 0.0f});
-
-    const engine::Size2 frameSize = stage.view().frameSize();
-    const float banner = static_cast<float>(GameManage::bannerHeight);
-    // A frame without width cannot be tall; without the test H / W would be infinite.
-    if (frameSize.width > 0.0f && frameSize.height / frameSize.width > kTallScreenRatio) {
-        stage.view().setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedWidth);
-        backdrop->setScaleY(banner * kDesignWidth / frameSize.width + kBackdropMargin);
-    } else {
-        stage.view().setDesignResolution(kDesignWidth, kDesignHeight, engine::FitPolicy::FixedHeight);
-        backdrop->setScaleY(banner * kDesignHeight / frameSize.height + kBackdropMargin);
-    }
-
-    const engine::Size2 visible = stage.view().visibleSize();
-    const engine::Vec2 origin = stage.view().visibleOrigin();
-    engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg");
-    if (background == nullptr) return;
-    background->setPosition(engine::Vec2{visible.width * 0.5f, visible.height * 0.5f} + origin);
-    if (visible.height > kDesignHeight) background->setScale(visible.height / kDesignHeight);
-    const float backgroundWidth = background->contentSize().width;
-    const float backdropWidth = backdrop->contentSize().width;
-    if (backgroundWidth < visible.width) {
-        // Pictures whose size is unknown (missing files) keep their scale of 1.
-        if (backgroundWidth > 0.0f) background->setScaleX(visible.width / backgroundWidth);
-        if (backdropWidth > 0.0f) backdrop->setScaleX(visible.width / backdropWidth);
-    }
-    addChild(background, 0);
-    addChild(backdrop, 0);
+    ScreenFit::fitDesignResolution();
+    ScreenFit::addBackground(*this);
 }
 
 void LumoMainMenuSence::setUpLayout() {

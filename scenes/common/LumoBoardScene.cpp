@@ -7,6 +7,7 @@
 #include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
+#include "core/ScreenFit.h"
 #include "core/StringConverter.h"
 #include "engine/actions.h"
 #include "engine/settings.h"
@@ -15,24 +16,10 @@
 #include "pieces/LumoPendingPoint.h"
 
 namespace {
-constexpr float kDesignWidth = 720.0f;
-constexpr float kDesignHeight = 1280.0f;
-constexpr float kTallScreenRatio = 1.8f;
 constexpr engine::Colour kBackgroundColour{39, 39, 41, 255};
 constexpr int kBoardTileOrder = 1;
 constexpr int kLayoutOrder = 40;
 constexpr int kScoreCountStep = 3;
-
-// A frame without width cannot be tall; without the test H / W would be infinite.
-bool isTallFrame(engine::Size2 frame) {
-    return frame.width > 0.0f && frame.height / frame.width > kTallScreenRatio;
-}
-
-engine::Vec2 visibleCentre() {
-    const engine::View& view = engine::Stage::shared().view();
-    const engine::Size2 size = view.visibleSize();
-    return engine::Vec2{size.width * 0.5f, size.height * 0.5f} + view.visibleOrigin();
-}
 }  // namespace
 
 LumoBoardScene::~LumoBoardScene() {
@@ -62,40 +49,12 @@ bool LumoBoardScene::init() {
 }
 
 bool LumoBoardScene::layOutScreen() {
-    engine::View& view = engine::Stage::shared().view();
-    const engine::Size2 frame = view.frameSize();
-    const bool tall = isTallFrame(frame);
-    view.setDesignResolution(kDesignWidth, kDesignHeight,
-                             tall ? engine::FitPolicy::FixedWidth : engine::FitPolicy::FixedHeight);
-
-    // The backdrop covers the banner advertisement: its height in pixels turned into design units.
-    engine::Sprite* backdrop = engine::Sprite::fromFile("adbg.png");
-    if (backdrop == nullptr) return false;
-    backdrop->setAnchor({0.0f, 0.0f});
-    const double banner = GameManage::bannerHeight;
-    const double unitsPerPixel = tall ? kDesignWidth / frame.width : kDesignHeight / frame.height;
-    backdrop->setScaleY(static_cast<float>(banner * unitsPerPixel + 10.0));
-
+    ScreenFit::fitDesignResolution();
     if (!engine::FillLayer::init(kBackgroundColour)) return false;
     board.fill(nullptr);
-
-    const engine::Size2 visible = view.visibleSize();
-    engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg");
-    if (background != nullptr) {
-        background->setPosition(visibleCentre());
-        if (visible.height > kDesignHeight) background->setScale(visible.height / kDesignHeight);
-        const float ownWidth = background->contentSize().width;
-        if (ownWidth > 0.0f && visible.width > ownWidth) {
-            background->setScaleX(visible.width / ownWidth);
-            const float backdropWidth = backdrop->contentSize().width;
-            if (backdropWidth > 0.0f) backdrop->setScaleX(visible.width / backdropWidth);
-        }
-        addChild(background, 0);
-    }
-    addChild(backdrop, 0);
-
+    if (!ScreenFit::addBackground(*this)) return false;
     if (engine::Sprite* gameLayer = engine::Sprite::fromFile("lumo_gamelayer.png")) {
-        gameLayer->setPosition(visibleCentre());
+        gameLayer->setPosition(ScreenFit::visibleCentre());
         addChild(gameLayer, 0);
     }
     return true;
