@@ -81,7 +81,11 @@ void GameManage::playMusic(const std::string& name, bool loop) {
     engine::Audio& audio = engine::Audio::shared();
     audio.stopMusic();
     audio.playMusic(name, loop);
-    audio.setMusicVolume(MusicOn ? kMusicVolumeOn : 0.0f);
+    applyMusicVolume();
+}
+
+void GameManage::applyMusicVolume() {
+    engine::Audio::shared().setMusicVolume(MusicOn ? kMusicVolumeOn : 0.0f);
 }
 
 void GameManage::loadData() {
@@ -139,7 +143,9 @@ void GameManage::resetBombMatrixData() {
     saveData();
 }
 
-bool GameManage::checkAwardTime() { return checkAwardTime(localNow()); }
+bool GameManage::checkAwardTime() {
+    return checkAwardTime(localNow());
+}
 
 bool GameManage::checkAwardTime(const std::tm& now) {
     const engine::SettingsStore& store = engine::SettingsStore::shared();
@@ -150,7 +156,9 @@ bool GameManage::checkAwardTime(const std::tm& now) {
     return month > store.getInt("awardmonth", 0) || day > store.getInt("awardday", 0);
 }
 
-void GameManage::writeAwardTime() { writeAwardTime(localNow()); }
+void GameManage::writeAwardTime() {
+    writeAwardTime(localNow());
+}
 
 void GameManage::writeAwardTime(const std::tm& now) {
     engine::SettingsStore& store = engine::SettingsStore::shared();

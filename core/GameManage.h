@@ -39,6 +39,8 @@ public:
     static void playSoundEffect(const std::string& name);
     /// Starts background music; the music switch only sets its volume (0.2 or 0).
     static void playMusic(const std::string& name, bool loop);
+    /// Sets the music's volume from the music switch: 0.2 on, 0 off.
+    static void applyMusicVolume();
 
     /// Reads "data", "matrixdata" and "bombmatrixdata" into the three records.
     static void loadData();

@@ -37,10 +37,11 @@ bool addBackground(engine::Node& layer) {
     if (backdrop == nullptr) return false;
     // The banner's height in pixels turned into design units, by the fixed side.
     const engine::Size2 frame = view.frameSize();
-    const float unitsPerPixel = isTallFrame(frame) ? kDesignWidth / frame.width : kDesignHeight / frame.height;
+    const float unitsPerPixel =
+        isTallFrame(frame) ? kDesignWidth / frame.width : kDesignHeight / frame.height;
     backdrop->setAnchor({0.0f, 0.0f});
-    backdrop->setScaleY(static_cast<float>(GameManage::bannerHeight * static_cast<double>(unitsPerPixel) +
-                                           kBackdropMargin));
+    backdrop->setScaleY(
+        static_cast<float>(GameManage::bannerHeight * static_cast<double>(unitsPerPixel) + kBackdropMargin));
 
     const engine::Size2 visible = view.visibleSize();
     if (engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg")) {

@@ -26,6 +26,8 @@ engine::ui::ImageRef frame(const char* name) {
 void showFrame(engine::ui::Button* button, const char* name) {
     if (button != nullptr) button->setImages(frame(name), frame(name), {});
 }
+// Both panels rest lower than the other dialogs'.
+constexpr ModalDialog::PanelPop kRatePanelPop{.heightShare = 0.52};
 }  // namespace
 
 void CommonRateMe::InitMenu(int unused) {
@@ -39,7 +41,7 @@ void CommonRateMe::InitMenu(int unused) {
 
     starPanel_ = layout_->require("panelStar");
     if (starPanel_ == nullptr) return;
-    popInPanel(starPanel_);
+    popInPanel(*starPanel_, kRatePanelPop);
 
     bindButton(starPanel_, "btnno", this, &CommonRateMe::onpBuyNo);
     rateYes_ = bindButton(starPanel_, "btnyes", this, &CommonRateMe::onpbtnYes);
@@ -49,13 +51,6 @@ void CommonRateMe::InitMenu(int unused) {
         &CommonRateMe::onpbtnStarFour, &CommonRateMe::onpbtnStarFive};
     for (std::size_t i = 0; i < stars_.size(); ++i)
         stars_[i] = bindButton(starPanel_, kStarNames[i], this, starHandlers[i]);
-}
-
-void CommonRateMe::popInPanel(engine::ui::Widget* panel) {
-    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
-    panel->runAction(popIn(1.0f, 0.98f));
-    panel->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.52));
-    panel->setScale(0.8f);
 }
 
 // --- the star panel ------------------------------------------------------------------
@@ -108,7 +103,7 @@ void CommonRateMe::showFeedbackPanel() {
     engine::ui::Widget* feedback = layout_ != nullptr ? layout_->require("panelCheckBox") : nullptr;
     if (feedback != nullptr) {
         feedback->setVisible(true);
-        popInPanel(feedback);
+        popInPanel(*feedback, kRatePanelPop);
         bindButton(feedback, "s_btnno", this, &CommonRateMe::ons_pbtnNo);
         feedbackYes_ = bindButton(feedback, "s_btnyes", this, &CommonRateMe::ons_pbtnYes);
         if (feedbackYes_ != nullptr) feedbackYes_->setEnabled(false);

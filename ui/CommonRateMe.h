@@ -42,7 +42,6 @@ public:
 
 private:
     enum Reason { One, Two, Three, Four, Five };
-    void popInPanel(engine::ui::Widget* panel);
     void chooseStars(int count, engine::ui::TouchEvent event);
     void toggleReason(Reason reason, engine::ui::TouchEvent event);
     void decline();

@@ -13,17 +13,12 @@ engine::ui::ImageRef file(const char* name) {
 }  // namespace
 
 void CommonSure::InitMenu(int kind) {
-    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
-
     mask_ = addMask(30, true);
     claimAllTouches();
 
     panel_ = engine::ui::loadLayout("common_sure.json");
     if (panel_ == nullptr) return;
-    panel_->runAction(popIn(1.1f, 1.08f));
-    panel_->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.56));
-    panel_->setScale(0.8f);
-    addChild(panel_, 40);
+    addPanel(*panel_, {.peak = 1.1f, .rest = 1.08f, .heightShare = 0.56});
 
     engine::ui::Button* yes = bindButton(panel_, "btnyes", this, &CommonSure::onSure);
     engine::ui::Button* no = bindButton(panel_, "btnno", this, &CommonSure::onNo);

@@ -10,6 +10,7 @@
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonBinding.h"
 #include "ui/CommonRateMe.h"
 #include "ui/Leaderboards.h"
@@ -35,13 +36,9 @@ void LumoEndSence::loadLayout() {
     if (mask_ != nullptr) mask_->setVisible(true);
     if (panel_ != nullptr) return;
 
-    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
     panel_ = engine::ui::loadLayout("over.ExportJson");
     if (panel_ != nullptr) {
-        panel_->runAction(popIn(1.0f, 0.98f));
-        panel_->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.58));
-        panel_->setScale(0.8f);
-        addChild(panel_, 40);
+        addPanel(*panel_, {});
 
         bindButton(panel_, "btnplay", this, &LumoEndSence::onBtnClose);
         bindButton(panel_, "btnreplay", this, &LumoEndSence::onBtnRestart);
@@ -108,8 +105,7 @@ void LumoEndSence::onBtnLeaveGame(engine::Object* sender, engine::ui::TouchEvent
 }
 
 void LumoEndSence::onKeyReleased(int keyCode) {
-    if (keyCode == engine::KeyBack || keyCode == engine::KeyBackspace || keyCode == engine::KeyEnter)
-        leaveToMenu();
+    if (isBackKey(keyCode)) leaveToMenu();
 }
 
 void LumoEndSence::leaveToMenu() {

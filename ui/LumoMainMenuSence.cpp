@@ -8,6 +8,7 @@
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonBinding.h"
 #include "ui/CommonSure.h"
 #include "ui/Leaderboards.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kQuitDialogOrder = 350;
 
 constexpr float kEffectsVolumeOn = 0.8f;
-constexpr float kMusicVolumeOn = 0.2f;
 
 engine::ui::ImageRef file(const char* name) {
     return {name, engine::ui::ImageSource::File};
@@ -31,10 +31,6 @@ void showNormalImage(engine::ui::Button* button, engine::ui::ImageRef image) {
 
 void liftBy(engine::Node* node, float dy) {
     if (node != nullptr) node->setY(node->y() + dy);
-}
-
-bool isBackKey(int keyCode) {
-    return keyCode == engine::KeyBack || keyCode == engine::KeyBackspace || keyCode == engine::KeyEnter;
 }
 }  // namespace
 
@@ -163,7 +159,7 @@ void LumoMainMenuSence::onBtnMusic(engine::Object* sender, engine::ui::TouchEven
     engine::SettingsStore& store = engine::SettingsStore::shared();
     // The music keeps playing while off; the switch only silences it.
     GameManage::MusicOn = !GameManage::MusicOn;
-    engine::Audio::shared().setMusicVolume(GameManage::MusicOn ? kMusicVolumeOn : 0.0f);
+    GameManage::applyMusicVolume();
     store.setInt("soundmusic", GameManage::MusicOn ? 1 : 0);
     store.flush();
     showNormalImage(dynamic_cast<engine::ui::Button*>(sender),

@@ -22,13 +22,9 @@ void LumoPauseSence::loadLayout() {
     if (mask_ != nullptr) mask_->setVisible(true);
     if (panel_ != nullptr) return;
 
-    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
     panel_ = engine::ui::loadLayout("pause.ExportJson");
     if (panel_ == nullptr) return;
-    panel_->runAction(popIn(1.0f, 0.98f));
-    panel_->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.58));
-    panel_->setScale(0.8f);
-    addChild(panel_, 40);
+    addPanel(*panel_, {});
 
     bindButton(panel_, "btnplay", this, &LumoPauseSence::onBtnClose);
     bindButton(panel_, "btnreplay", this, &LumoPauseSence::onBtnRestart);

@@ -7,6 +7,8 @@
 namespace {
 // The mask picture is 128 units high; scaling by visible height / 128 covers the screen.
 constexpr float kMaskPictureHeight = 128.0f;
+constexpr float kPanelStartScale = 0.8f;
+constexpr int kPanelOrder = 40;
 }  // namespace
 
 ModalDialog::~ModalDialog() {
@@ -63,8 +65,17 @@ void ModalDialog::claimAllTouches() {
     input.add(listener_, this);
 }
 
-engine::Action* ModalDialog::popIn(float peak, float rest) {
-    return engine::sequence({engine::sineOut(engine::scaleTo(0.2f, peak)), engine::scaleTo(0.15f, rest)});
+void ModalDialog::popInPanel(engine::ui::Widget& panel, const PanelPop& pop) {
+    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
+    panel.runAction(engine::sequence(
+        {engine::sineOut(engine::scaleTo(0.2f, pop.peak)), engine::scaleTo(0.15f, pop.rest)}));
+    panel.setPosition(visible.width * 0.5f, static_cast<float>(visible.height * pop.heightShare));
+    panel.setScale(kPanelStartScale);
+}
+
+void ModalDialog::addPanel(engine::ui::Widget& panel, const PanelPop& pop) {
+    popInPanel(panel, pop);
+    addChild(&panel, kPanelOrder);
 }
 
 void ModalDialog::restartGameBeneath() {

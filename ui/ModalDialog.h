@@ -6,10 +6,20 @@
 #include "engine/actions.h"
 #include "engine/input.h"
 #include "engine/sprite.h"
+#include "engine/ui/widget.h"
 
 class ModalDialog : public engine::Layer {
 public:
     ~ModalDialog() override;
+
+    /// How a dialog's panel grows in and where it rests.
+    struct PanelPop {
+        /// Scale to `peak` over 0.2 s with a sine ease-out, then to `rest` over 0.15 s.
+        float peak = 1.0f;
+        float rest = 0.98f;
+        /// Where the panel's centre rests, as a share of the visible height.
+        double heightShare = 0.58;
+    };
 
     /// Re-registers the touch listener, which leaving the tree drops.
     void onEnter() override;
@@ -24,8 +34,11 @@ protected:
     engine::Sprite* addMask(int order, bool visible);
     /// Registers the dialog's one-by-one, swallowing touch listener (again, if it was).
     void claimAllTouches();
-    /// Scale to `peak` over 0.2 s with a sine ease-out, then to `rest` over 0.15 s.
-    static engine::Action* popIn(float peak, float rest);
+    /// Centres `panel` across the screen at its height, starts its pop-in and then sets its
+    /// scale of 0.8, in that order.
+    static void popInPanel(engine::ui::Widget& panel, const PanelPop& pop);
+    /// The same, and adds the panel to the dialog at order 40.
+    void addPanel(engine::ui::Widget& panel, const PanelPop& pop);
     /// Starts a new game on the game scene the dialog was added to, whichever mode it plays.
     void restartGameBeneath();
 

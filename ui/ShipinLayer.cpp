@@ -10,18 +10,12 @@
 
 void ShipinLayer::InitMenu(int unused) {
     (void)unused;
-    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
-
     mask = addMask(30, true);
     claimAllTouches();
 
     panel = engine::ui::loadLayout("bubbleshipin.json");
     if (panel != nullptr) {
-        // The pop-in starts before the scale of 0.8 is set and so ends at scale 1.
-        panel->runAction(popIn(1.0f, 1.0f));
-        panel->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.58));
-        panel->setScale(0.8f);
-        addChild(panel, 40);
+        addPanel(*panel, {.peak = 1.0f, .rest = 1.0f});
 
         bindButton(panel, "btnrate", this, &ShipinLayer::onSure);
         bindButton(panel, "Button_close", this, &ShipinLayer::onNo);
