@@ -6,7 +6,6 @@
 #include <vector>
 
 class LumoBoardScene;
-class LumoPendingPoint;
 namespace engine {
 class Node;
 }
