@@ -14,7 +14,16 @@
 #include "embedded_vm.h"
 #include "entry_points.h"
 
+// GCC names the sanitizer with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define LUMO_JNI_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMO_JNI_UNDER_ASAN 1
+#endif
+#endif
+
+#ifdef LUMO_JNI_UNDER_ASAN
 // The VM turns SIGSEGV into null-pointer exceptions and safepoint stops; the sanitizer
 // must leave that signal to it. Its own memory is outside what LeakSanitizer can judge.
 extern "C" const char* __asan_default_options() {
