@@ -135,7 +135,7 @@ protected:
     bool showDraggedPieceAt(int row, int col);
     [[nodiscard]] std::pair<int, int> cellUnderDraggedPiece() const;
     void markPreviewed(const BoardRules::Marks& marks);
-    /// True when the piece fits nowhere; leaves the marks of the last fit it found.
+    /// True when the piece fits nowhere; leaves the marks of the last cell it tried (its fit).
     bool fitsNowhere(LumoPendingPoint* piece);
     void snapPieceOntoBoard(LumoPendingPoint* piece);
     [[nodiscard]] engine::Vec2 scoreLabelPoint() const;
