@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "notice_overlay.h"
+#include "opener_notice.h"
+
 extern char** environ;
 
 namespace lumo::desktop {
@@ -46,6 +49,7 @@ bool DesktopPlatform::openAddress(const std::string& address) {
     const int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
         writeLog(engine::LogLevel::Warning, std::string("cannot start xdg-open: ") + std::strerror(error));
+        notice::show(notice::missingOpener(address));
         return false;
     }
     children_.push_back(pid);

@@ -1,6 +1,6 @@
 #pragma once
 // Platform services on a desktop: addresses go to xdg-open (started directly, never
-// through a shell), log lines to stderr.
+// through a shell; when it cannot be started the window says so), log lines to stderr.
 #include <sys/types.h>
 
 #include <vector>

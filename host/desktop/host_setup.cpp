@@ -15,6 +15,7 @@
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "java_side.h"
+#include "notice_overlay.h"
 #include "settings_location.h"
 
 namespace lumo::desktop {
@@ -49,6 +50,7 @@ void setAssetsRoot(const HostOptions& options, const host::DataLocation& data) {
 
 std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     auto context = std::make_unique<engine::EngineContext>();
+    notice::hide();  // nothing said to an earlier engine in this process carries over
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
     const host::DataLocation data =
         host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});

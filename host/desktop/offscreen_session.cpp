@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "host_setup.h"
+#include "notice_overlay.h"
 #include "sdl_frame_renderer.h"
 
 namespace lumo::desktop {
@@ -59,6 +60,7 @@ SDL_Surface* OffscreenSession::draw() {
     if (!engine_ || !engine_->stage().hasView()) return surface_;
     list_.clear();
     engine_->stage().render(list_);
+    notice::drawOver(list_, engine_->stage().view().visibleSize());
     return replay(list_);
 }
 

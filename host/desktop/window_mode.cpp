@@ -14,6 +14,7 @@
 #include "host_setup.h"
 #include "java_frame_pump.h"
 #include "mixer_audio.h"
+#include "notice_overlay.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
 
@@ -94,6 +95,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
         list.clear();
         stage.render(list);
         const engine::View& view = stage.view();
+        notice::drawOver(list, view.visibleSize());
         renderer.present(list, view.visibleSize(), view.visibleOrigin());
 
         const double left = stage.frameInterval() - seconds(SDL_GetPerformanceCounter() - start);

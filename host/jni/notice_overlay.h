@@ -1,0 +1,26 @@
+#pragma once
+// A short line of text the host lays over the frame, for what the game itself cannot say
+// (no program to open an address, saving that fails). One notice at a time: a new one
+// replaces the last. It is drawn after the scene, takes no touches and so stays through
+// scene changes; its time runs on the stage's frames, so it freezes with the game.
+#include <string>
+
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+
+namespace lumo::notice {
+
+enum class Length {
+    Brief,        ///< a few seconds
+    UntilHidden,  ///< until hide() or the next notice
+};
+
+void show(const std::string& text, Length length = Length::Brief);
+void hide();
+/// The line shown now; empty when none.
+[[nodiscard]] std::string current();
+
+/// Host: after the stage has filled `list`, adds the notice on top (`visible` in design units).
+void drawOver(engine::DrawList& list, engine::Size2 visible);
+
+}  // namespace lumo::notice
