@@ -15,6 +15,7 @@
 
 #include "core/GameRecords.h"
 #include "engine/stage.h"
+#include "idle_load.h"
 #include "offscreen_session.h"
 #include "script_adapter.h"
 
@@ -25,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int benchFrames = 200;
 /// Game time the timed frames cover: most of the explosions' 0.5 s.
 constexpr float explosionSeconds = 0.4f;
+/// Real time each still screen is measured for.
+constexpr int idleFrames = 180;
 
 // Taken while the program loads: the fallback when the kernel's start time is unknown.
 const Clock::time_point loadedAt = Clock::now();
@@ -123,6 +126,8 @@ int runBench(const HostOptions& options) {
     session.step(1);
     session.draw();
     const double startUp = secondsSinceProcessStart();
+    const IdleLoad idleMenu = measureIdleLoad(session, idleFrames);
+    const IdleLoad everyMenuFrame = measureIdleLoad(session, idleFrames / 3, false);
 
     if (!prepareBusyFrame(scenario, number)) return 1;
     session.draw();  // loads every texture the timed frames use
@@ -145,6 +150,10 @@ int runBench(const HostOptions& options) {
         total.push_back(milliseconds(done - start));
     }
 
+    if (!runLines(scenario, {"wait 120"}, number)) return 1;  // the explosions and the score count are over
+    const IdleLoad idleBoard = measureIdleLoad(session, idleFrames);
+    const IdleLoad everyBoardFrame = measureIdleLoad(session, idleFrames / 3, false);
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double drawMs = median(total);
@@ -159,6 +168,15 @@ int runBench(const HostOptions& options) {
                 verdict(startUpMs <= 300.0));
     std::printf("  peak resident memory             %8.1f MB   target <= 80 MB   %s\n", peakMb,
                 verdict(peakMb <= 80.0));
+    std::printf("  still menu, CPU at 60 Hz             %6.1f %%    target <= 3 %%      %s\n",
+                idleMenu.cpuShare * 100.0, verdict(idleMenu.cpuShare <= 0.03));
+    std::printf("  still Classic board, CPU at 60 Hz    %6.1f %%    target <= 3 %%      %s\n",
+                idleBoard.cpuShare * 100.0, verdict(idleBoard.cpuShare <= 0.03));
+    std::printf(
+        "  (frames drawn while still: menu %ld of %ld, board %ld of %ld; drawing every frame costs %.1f %% "
+        "and %.1f %%)\n",
+        idleMenu.framesDrawn, idleMenu.frames, idleBoard.framesDrawn, idleBoard.frames,
+        everyMenuFrame.cpuShare * 100.0, everyBoardFrame.cpuShare * 100.0);
     std::printf("  (slowest frame %.3f ms; %zu draw commands in the last; filling the list takes %.3f ms)\n",
                 *std::max_element(total.begin(), total.end()), list.commands.size(), median(fill));
     return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "changed_frames.h"
 #include "core/GameConfig.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -14,7 +15,6 @@
 #include "host_setup.h"
 #include "java_frame_pump.h"
 #include "mixer_audio.h"
-#include "notice_overlay.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
 
@@ -58,6 +58,22 @@ SDL_Renderer* makeRenderer(SDL_Window* window) {
     return r;
 }
 
+// What the window showed may be gone or stretched: the next frame is drawn even if unchanged.
+bool windowLostPixels(const SDL_Event& e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (e.type != SDL_WINDOWEVENT) return false;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 double seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -71,13 +87,18 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
     SDL_GetWindowSize(window, &width, &height);
     events.setWindowSize(width, height);
 
-    engine::DrawList list;
+    ChangedFrames frames([&renderer](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
+        renderer.present(list, size, origin);
+    });
     lumo::jni::JavaFramePump java;
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
         SDL_Event e;
-        while (open && SDL_PollEvent(&e)) open = events.handle(e);
+        while (open && SDL_PollEvent(&e)) {
+            open = events.handle(e);
+            if (windowLostPixels(e)) frames.redrawNext();
+        }
         if (!open || stage.mainLoopEnded()) break;
 
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -92,11 +113,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
         java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
 
-        list.clear();
-        stage.render(list);
-        const engine::View& view = stage.view();
-        notice::drawOver(list, view.visibleSize());
-        renderer.present(list, view.visibleSize(), view.visibleOrigin());
+        frames.show();
 
         const double left = stage.frameInterval() - seconds(SDL_GetPerformanceCounter() - start);
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));

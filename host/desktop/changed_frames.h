@@ -1,0 +1,42 @@
+#pragma once
+// A still screen should cost nothing: the host steps the game every frame but draws and
+// presents only a frame that looks different from the last one drawn. A frame is plain
+// data (its draw list), so "looks the same" is an exact comparison of the lists.
+#include <functional>
+
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+
+namespace lumo::desktop {
+
+[[nodiscard]] bool sameCommand(const engine::DrawCommand& a, const engine::DrawCommand& b);
+[[nodiscard]] bool sameFrame(const engine::DrawList& a, const engine::DrawList& b);
+
+class ChangedFrames {
+public:
+    /// Draws a frame: the list, the visible size in design units and its origin.
+    using Draw = std::function<void(const engine::DrawList&, engine::Size2, engine::Vec2)>;
+    explicit ChangedFrames(Draw draw) : draw_(std::move(draw)) {}
+
+    /// Fills a frame from the stage and the host's notices, and draws it unless it matches
+    /// the last one drawn. True when it was drawn.
+    bool show();
+    /// The next frame is drawn whatever it shows (the window lost or resized its pixels).
+    void redrawNext() { haveLast_ = false; }
+
+    [[nodiscard]] long drawn() const { return drawn_; }
+    [[nodiscard]] long skipped() const { return skipped_; }
+    [[nodiscard]] const engine::DrawList& lastDrawn() const { return last_; }
+
+private:
+    Draw draw_;
+    engine::DrawList fresh_;
+    engine::DrawList last_;
+    engine::Size2 lastSize_;
+    engine::Vec2 lastOrigin_;
+    bool haveLast_ = false;
+    long drawn_ = 0;
+    long skipped_ = 0;
+};
+
+}  // namespace lumo::desktop
