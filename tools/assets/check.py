@@ -45,6 +45,9 @@ REQUIRED_WIDGETS = {
                             **{"s_star_%d" % i: "picture" for i in range(1, 4)},
                             **{"s_btn" + n: "button" for n in ("One", "Two", "Three", "Four", "Five")}),
     "common_sure.json": {"btnyes": "button", "btnno": "button", "Image_1": "picture", "textexp": "text"},
+    # Drawn by the desktop host.
+    "host_video.json": {"videoTitle": "text", "videoCaption": "text", "btnwatch": "button", "btnclose": "button"},
+    "host_leaders.json": {"classicScore": "digits", "bombScore": "digits"},
 }
 REASON_TITLES = {"s_btnOne": "Too many ads", "s_btnTwo": "Other reason", "s_btnThree": "Poor design",
                  "s_btnFour": "It's too hard", "s_btnFive": "It's boring"}
@@ -265,10 +268,40 @@ def check_game_screen(doc, assets, problems):
         boxes = place(doc["root"], (0, 0), assets, "game", problems, moves)
         check_overlaps(boxes, label, problems)
         check_inside(boxes, (0, 0, vw, vh), label, problems)
+        check_crown(boxes, assets, label, problems)
         board = (vw / 2 - 329, off + 388.8, vw / 2 + 331, off + 1060)
         for b in boxes:
             if not is_backdrop(b) and overlaps(b.rect, board):
                 problems.add(label, "%s reaches into the board" % b.name)
+
+
+def ink_box(box, name, assets):
+    """The box of a picture's visible pixels, in design units."""
+    img = Image.open(assets.path(name))
+    left, top, right, bottom = img.getchannel("A").point(lambda a: 255 if a > 40 else 0).getbbox()
+    x0, y0, x1, y1 = box.rect
+    w, h = img.size
+    return (x0 + left * (x1 - x0) / w, y1 - bottom * (y1 - y0) / h, x0 + right * (x1 - x0) / w,
+            y1 - top * (y1 - y0) / h)
+
+
+def check_crown(boxes, assets, label, problems):
+    """The crown sits inside the best-score bar's rounded shape and keeps clear of BEST."""
+    found = {b.name: b for b in boxes}
+    crown, bar, caption = found.get("bestCrown"), found.get("bestBar"), found.get("bestCaption")
+    if crown is None or bar is None or caption is None:
+        return
+    ink = ink_box(crown, "crown.png", assets)
+    if ink[2] + 4 > caption.rect[0]:
+        problems.add(label, "the crown reaches within 4 units of BEST")
+    pill = Image.open(assets.path("best_pill.png")).getchannel("A")
+    x0, y0, x1, y1 = bar.rect
+    for x, y in ((ink[0], ink[1]), (ink[0], ink[3]), (ink[2], ink[1]), (ink[2], ink[3])):
+        px = int((x - x0) / (x1 - x0) * pill.width)
+        py = int((y1 - y) / (y1 - y0) * pill.height)
+        if not (0 <= px < pill.width and 0 <= py < pill.height) or pill.getpixel((px, py)) < 128:
+            problems.add(label, "the crown pokes out of the best-score bar")
+            return
 
 
 def check_menu_screen(doc, assets, problems):

@@ -18,8 +18,8 @@ def game():
     top_right = panel("topright", 720, TOP_BAR_Y, children=[button("btnreplay", "btn_pause.png", -62, 0)])
     top_middle = panel("topmiddle", 360, TOP_BAR_Y, children=[
         picture("bestBar", "best_pill.png", 0, 34),
-        picture("bestCrown", "crown.png", -124, 36),
-        text("bestCaption", "BEST", -102, 34, 22, GOLD, anchor=[0, 0.5]),
+        picture("bestCrown", "crown.png", -121, 35),
+        text("bestCaption", "BEST", -98, 34, 22, GOLD, anchor=[0, 0.5]),
         digits("maxScore_dongri", *BEST_STRIP, -34, 34, anchor=[0, 0.5]),
         digits("curScore", *SCORE_STRIP, 0, -30),
     ])
@@ -133,6 +133,37 @@ def quit_question():
     ]))
 
 
+def host_video():
+    """The desktop host's simulated rewarded video; the caption changes as the video plays."""
+    w, h = 600, 360
+    return document(panel("videoRoot", 0, 0, w, h, anchor=MIDDLE, children=[
+        picture("videoBg", "panel_video.png", w / 2, h / 2),
+        text("videoTitle", "Rewarded video", w / 2, h - 52, 40),
+        picture("videoIcon", "video_badge.png", 90, 200),
+        text("videoCaption", "Watch a video to play on", w / 2 + 50, 200, 28, SOFT, anchor=MIDDLE),
+        button("btnwatch", "btn_video_watch.png", 165, 75),
+        button("btnclose", "btn_video_close.png", 435, 75),
+    ]))
+
+
+def host_leaders():
+    """The desktop host's leaderboards: the best score of each mode."""
+    w, h = 560, 460
+    rows = [("classic", "Classic", 272), ("bomb", "Bomb", 176)]
+    children = [
+        picture("leadersBg", "panel_leaders.png", w / 2, h / 2),
+        text("leadersTitle", "Leaderboards", w / 2, h - 52, 40),
+    ]
+    for key, caption, y in rows:
+        children += [
+            picture(key + "RowBg", "leaders_row.png", w / 2, y),
+            text(key + "Caption", caption, 64, y, 30, SOFT, anchor=[0, 0.5]),
+            digits(key + "Score", *BEST_STRIP, w - 64, y, anchor=[1, 0.5]),
+        ]
+    children.append(text("leadersHint", "Click or press Escape to close", w / 2, 70, 22, SOFT))
+    return document(panel("leadersRoot", 0, 0, w, h, anchor=MIDDLE, children=children))
+
+
 def make(out):
     out.json("gameui", "game.ExportJson", game())
     out.json("gameui", "login.ExportJson", login())
@@ -141,3 +172,5 @@ def make(out):
     out.json("gameui", "bubbleshipin.json", offer())
     out.json("rate", "rate.ExportJson", rate())
     out.json("common", "common_sure.json", quit_question())
+    out.json("gameui", "host_video.json", host_video())
+    out.json("gameui", "host_leaders.json", host_leaders())

@@ -275,10 +275,19 @@ def best_pill():
 
 
 def crown_picture():
-    c = Canvas(44, 36)
-    m = icons.crown(c, 22, 19, 36)
-    c.paint(shifted(m, 0, 2), (0, 0, 0, 90))
-    c.paint(m, c.vertical(hex_rgba("#FFE57A"), hex_rgba("#F5A623"), 4, 32))
+    # Small enough to sit inside the rounded end of the best-score bar, clear of its caption.
+    c = Canvas(32, 28)
+    m = icons.crown(c, 16, 15, 26)
+    c.paint(shifted(m, 0, 1.5), (0, 0, 0, 90))
+    c.paint(m, c.vertical(hex_rgba("#FFE57A"), hex_rgba("#F5A623"), 3, 25))
+    return c.image()
+
+
+def leaders_row():
+    c = Canvas(460, 84)
+    body = c.rounded((2, 2, 458, 82), 22)
+    c.paint(body, (10, 12, 30, 120))
+    c.paint(ImageChops.subtract(body, c.rounded((4, 4, 456, 80), 20)), (120, 135, 230, 70))
     return c.image()
 
 
@@ -349,6 +358,12 @@ def make(out, tiles):
         "panel_pause.png": panel(560, 400),
         "panel_over.png": panel(600, 640),
         "panel_offer.png": panel(560, 560),
+        # Drawn by the desktop host over the game: the simulated video and the leaderboards.
+        "panel_video.png": panel(600, 360),
+        "btn_video_watch.png": pill(220, 84, GREEN, "Watch", 34, icons.video),
+        "btn_video_close.png": pill(220, 84, "#5B6190", "Close", 34),
+        "panel_leaders.png": panel(560, 460),
+        "leaders_row.png": leaders_row(),
     }
     for name, img in files.items():
         out.png("gameui", name, img)
