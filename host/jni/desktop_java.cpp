@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "entry_points.h"
 #include "jni_backend.h"
+#include "reward_overlay.h"
 
 namespace lumo::jni {
 
@@ -33,7 +34,13 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
         engine::logWarning("Java: the game's entry points are not bound; video events will not arrive");
     }
     engine::logDebug("Java: running " + jarPath);
-    return std::make_unique<JniBackend>(vm);
+    auto backend = std::make_unique<JniBackend>(vm);
+    // As a phone's ad service does, a rewarded video starts loading when the app starts.
+    if (std::optional<engine::JavaMethod> preload = backend->findStatic(kVideoClass, "preload", "()V")) {
+        backend->callVoid(*preload, {});
+        backend->releaseMethod(*preload);
+    }
+    return backend;
 }
 
 }  // namespace lumo::jni

@@ -2,9 +2,12 @@
 
 #include <optional>
 
+#include "core/GameConfig.h"
 #include "engine/java.h"
 #include "engine/stage.h"
 #include "entry_points.h"
+#include "notice_overlay.h"
+#include "opener_notice.h"
 
 namespace lumo::jni {
 namespace {
@@ -19,10 +22,56 @@ std::optional<int> callStaticInt(const char* classPath, const char* name) {
     return result;
 }
 
+constexpr const char* kLeaderboardsClass = "com/pellu/tools/Leaderboards";
+constexpr const char* kOpenerClass = "com/pellu/tools/DesktopOpener";
+// DesktopOpener.takeFailure()'s answers.
+constexpr int kFailedPage = 1;
+constexpr int kFailedMail = 2;
+
+/// Leaderboards.best(id); none when the leaderboard holds no score or Java cannot say.
+std::optional<int> bestScore(const char* leaderboardId) {
+    engine::JavaBackend& java = engine::Java::shared().backend();
+    std::optional<engine::JavaMethod> m =
+        java.findStatic(kLeaderboardsClass, "best", "(Ljava/lang/String;)I");
+    if (!m) return std::nullopt;
+    engine::JavaString id = java.makeString(leaderboardId);
+    const int score = java.callInt(*m, {id});
+    java.releaseString(id);
+    java.releaseMethod(*m);
+    if (score < 0) return std::nullopt;
+    return score;
+}
+
 }  // namespace
 
 JavaFramePump::~JavaFramePump() {
     hideOverlay();
+    closeLeaderboards();
+}
+
+LeaderboardOverlay* JavaFramePump::leaderboards() const {
+    return leaderboards_.get();
+}
+
+bool JavaFramePump::keyReleased(int keyCode) {
+    if (!leaderboards_) return false;
+    if (keyCode == engine::KeyBack) leaderboards_->close();
+    return true;
+}
+
+void JavaFramePump::showLeaderboards() {
+    engine::Scene* scene = engine::Stage::shared().runningScene();
+    if (scene == nullptr) return;
+    closeLeaderboards();
+    leaderboards_ = LeaderboardOverlay::create(bestScore(GameConfig::classicLeaderboardId),
+                                               bestScore(GameConfig::bombLeaderboardId));
+    if (leaderboards_) scene->addChild(leaderboards_.get(), LeaderboardOverlay::kDrawingOrder);
+}
+
+void JavaFramePump::closeLeaderboards() {
+    if (!leaderboards_) return;
+    leaderboards_->removeFromParent();
+    leaderboards_ = nullptr;
 }
 
 RewardOverlay* JavaFramePump::overlay() const {
@@ -31,6 +80,16 @@ RewardOverlay* JavaFramePump::overlay() const {
 
 void JavaFramePump::frame() {
     callStaticInt(kBridgeClass, "deliverPending");
+    // Closed by a click, or gone with the scene it was laid over.
+    if (leaderboards_ &&
+        (leaderboards_->closed() || leaderboards_->parent() != engine::Stage::shared().runningScene()))
+        closeLeaderboards();
+    if (callStaticInt(kLeaderboardsClass, "takeShowRequest").value_or(0) == 1) showLeaderboards();
+    const int failure = callStaticInt(kOpenerClass, "takeFailure").value_or(0);
+    if (failure == kFailedPage || failure == kFailedMail) {
+        notice::show(notice::missingOpener(failure == kFailedMail ? notice::AddressKind::Mail
+                                                                  : notice::AddressKind::Page));
+    }
     const int state = callStaticInt(kVideoClass, "overlayState").value_or(0);
     if (state < static_cast<int>(VideoState::Offered) || state > static_cast<int>(VideoState::Watched)) {
         hideOverlay();

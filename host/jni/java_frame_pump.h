@@ -1,9 +1,12 @@
 #pragma once
 // The host's part of the Java side, once per frame on the game thread: it has the Java
 // side deliver what it posted (video events, quit requests, ad clicks) to the game's
-// entry points, and keeps the rewarded-video overlay in step with the Java side. It goes
-// through whatever engine::JavaBackend is installed; with none, it does nothing.
+// entry points, keeps the rewarded-video overlay in step with the Java side, lays the
+// leaderboards over the window when they are asked for, and says in the window when an
+// address found no program to open it. It goes through whatever engine::JavaBackend is
+// installed; with none, it does nothing.
 #include "engine/object.h"
+#include "leaderboard_overlay.h"
 #include "reward_overlay.h"
 
 namespace lumo::jni {
@@ -19,11 +22,19 @@ public:
     void frame();
     /// The overlay while the Java side shows a video, else null.
     [[nodiscard]] RewardOverlay* overlay() const;
+    /// The leaderboards while they are open, else null.
+    [[nodiscard]] LeaderboardOverlay* leaderboards() const;
+    /// A key released (engine key code); true when the host's overlays took it from the
+    /// game: while the leaderboards are open every key is theirs, and back closes them.
+    bool keyReleased(int keyCode);
 
 private:
     void showOverlay(VideoState state, int secondsLeft);
     void hideOverlay();
+    void showLeaderboards();
+    void closeLeaderboards();
     engine::Retained<RewardOverlay> overlay_;
+    engine::Retained<LeaderboardOverlay> leaderboards_;
 };
 
 }  // namespace lumo::jni

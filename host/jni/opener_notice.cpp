@@ -2,9 +2,13 @@
 
 namespace lumo::notice {
 
-std::string missingOpener(const std::string& address) {
-    if (address.starts_with("mailto:")) return "No xdg-open here to write the mail";
-    return "No xdg-open here to open the page";
+AddressKind kindOf(const std::string& address) {
+    return address.starts_with("mailto:") ? AddressKind::Mail : AddressKind::Page;
+}
+
+std::string missingOpener(AddressKind kind) {
+    return kind == AddressKind::Mail ? "No xdg-open here to write the mail"
+                                     : "No xdg-open here to open the page";
 }
 
 }  // namespace lumo::notice

@@ -4,7 +4,13 @@
 
 namespace lumo::notice {
 
-/// The line for `address` (a mail address when it starts with "mailto:").
-[[nodiscard]] std::string missingOpener(const std::string& address);
+enum class AddressKind { Page, Mail };
+
+/// A mail address when it starts with "mailto:", else a page.
+[[nodiscard]] AddressKind kindOf(const std::string& address);
+[[nodiscard]] std::string missingOpener(AddressKind kind);
+[[nodiscard]] inline std::string missingOpener(const std::string& address) {
+    return missingOpener(kindOf(address));
+}
 
 }  // namespace lumo::notice

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated rewarded video, drawn by the host over the running scene: a dimmed screen
-// that takes every touch, a caption and the "Watch" and "Close" buttons, which answer the
-// Java side (com.pellu.tools.RewardVideo) directly.
+// that takes every touch and the generated panel (host_video.json) with a caption and the
+// "Watch" and "Close" buttons, which answer the Java side (com.pellu.tools.RewardVideo)
+// directly.
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
 
@@ -29,10 +30,7 @@ public:
     [[nodiscard]] engine::ui::Button* closeButton() const { return close_; }
 
 private:
-    static engine::ui::Text* addText(engine::ui::Widget* panel, float fontSize, float y);
-    static void setText(engine::ui::Text* text, const std::string& line, float size);
-    engine::ui::Button* addButton(engine::ui::Widget* panel, const char* title, float x,
-                                  const char* javaMethod);
+    engine::ui::Button* bindButton(engine::ui::Widget* panel, const char* name, const char* javaMethod);
     engine::ui::Text* caption_ = nullptr;
     engine::ui::Button* watch_ = nullptr;
     engine::ui::Button* close_ = nullptr;

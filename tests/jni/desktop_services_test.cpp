@@ -1,5 +1,6 @@
-// What the desktop's Java side does behind the calls: leaderboards in a local file, and
-// addresses handed to the opener as one argument.
+// What the desktop's Java side does behind the calls: leaderboards in a local file, shown
+// in the window; addresses handed to the opener as one argument, and said in the window
+// when no opener starts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,11 @@
 
 #include "JniGameFixture.h"
 #include "bridge/LumoPlatform.h"
+#include "core/GameConfig.h"
+#include "engine/input.h"
+#include "java_frame_pump.h"
+#include "notice_overlay.h"
+#include "opener_notice.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ protected:
         jni_test::setSystemProperty("lumo.dataDir", dataDir.string());
     }
     void TearDown() override {
+        lumo::notice::hide();
         jni_test::setSystemProperty("lumo.urlOpener", "");
         std::error_code ignored;
         std::filesystem::remove_all(dataDir, ignored);
@@ -84,6 +91,64 @@ TEST_F(DesktopServicesTest, TheAddressIsTheOpenersOneArgumentNotShellText) {
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dataDir), std::filesystem::directory_iterator()),
         1);
+}
+
+TEST_F(DesktopServicesTest, TheLeaderboardsAreShownInTheWindowAndClosedByAClickOrTheBackKey) {
+    runCountingScene();
+    lumo::jni::JavaFramePump pump;
+    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, 4321);
+    struct Case {
+        const char* name;
+        bool byClick;
+    };
+    for (const Case& c : {Case{"click", true}, Case{"back key", false}}) {
+        LumoPlatform::showLeaderboards();
+        EXPECT_EQ(pump.leaderboards(), nullptr) << c.name << ": shown before the pump";
+        pump.frame();
+        lumo::jni::LeaderboardOverlay* shown = pump.leaderboards();
+        ASSERT_NE(shown, nullptr) << c.name;
+        EXPECT_EQ(shown->classicScore(), "4321") << c.name;
+        EXPECT_EQ(shown->bombScore(), "0") << c.name << ": no Bomb score yet";
+        EXPECT_TRUE(pump.keyReleased(engine::KeyEnter)) << c.name << ": keys reached the game";
+        EXPECT_NE(pump.leaderboards(), nullptr) << c.name << ": closed by Enter";
+        if (c.byClick) {
+            tap(engine::Stage::shared().runningScene());
+        } else {
+            EXPECT_TRUE(pump.keyReleased(engine::KeyBack));
+        }
+        pump.frame();
+        EXPECT_EQ(pump.leaderboards(), nullptr) << c.name;
+        EXPECT_FALSE(pump.keyReleased(engine::KeyBack)) << c.name << ": the back key is the game's again";
+    }
+}
+
+TEST_F(DesktopServicesTest, AnOpenerThatCannotStartIsToldInTheWindow) {
+    jni_test::setSystemProperty("lumo.urlOpener", (dataDir / "no-such-opener").string());
+    lumo::jni::JavaFramePump pump;
+    for (const char* address :
+         {"https://lumo.example/store/lumo-block-puzzle", "mailto:feedback@lumo.example"}) {
+        LumoPlatform::openURL(address);
+        pump.frame();
+        EXPECT_EQ(lumo::notice::current(), lumo::notice::missingOpener(address)) << address;
+        lumo::notice::hide();
+    }
+    pump.frame();
+    EXPECT_EQ(lumo::notice::current(), "") << "told twice";
+}
+
+TEST_F(DesktopServicesTest, ARewardedVideoIsReadyWithoutAskingAtStartAndAfterEachShow) {
+    jni_test::callVoid(kVideo, "preload");
+    EXPECT_TRUE(LumoPlatform::isVedioAdReady()) << "nothing loaded at start";
+    runCountingScene();
+    lumo::jni::JavaFramePump pump;
+    LumoPlatform::showVedioAd();
+    pump.frame();
+    ASSERT_NE(pump.overlay(), nullptr);
+    tap(pump.overlay()->closeButton());
+    pump.frame();
+    EXPECT_TRUE(LumoPlatform::isVedioAdReady()) << "nothing loaded after a show";
+    for (const std::string& call : jni_test::takeJavaCalls())
+        EXPECT_NE(call, "loadRewardAd") << "the game asked";
 }
 
 }  // namespace

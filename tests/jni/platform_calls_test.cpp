@@ -55,8 +55,8 @@ TEST_F(PlatformCallsTest, StringArgumentsArriveAsTheirText) {
                                   std::string("unlockAchievement \"a") + '\0' + "b\"", "openURL \"\""}));
 }
 
-TEST_F(PlatformCallsTest, TheBannerHeightComesFromIsSignIn) {
-    EXPECT_EQ(LumoPlatform::isSignIn(), 150);
+TEST_F(PlatformCallsTest, TheDesktopReportsNoBanner) {
+    EXPECT_EQ(LumoPlatform::isSignIn(), 0);
 }
 
 TEST_F(PlatformCallsTest, IsZhFollowsTheDefaultLanguage) {

@@ -16,10 +16,15 @@ import java.util.TreeMap;
 /**
  * The player's best score per leaderboard, in "leaderboards.properties" beside the
  * desktop's settings file. The file is read on every use, so an edit made while the game
- * runs is seen; a broken file or entry is logged and counts as no score.
+ * runs is seen; a broken file or entry is logged and counts as no score. Showing them
+ * asks the host to lay them over the window ({@link #takeShowRequest()}, {@link #best}).
  */
-final class Leaderboards {
+public final class Leaderboards {
+    /** What {@link #best} answers for a leaderboard without a score. */
+    public static final int NO_SCORE = -1;
+
     private static final String FILE_NAME = "leaderboards.properties";
+    private static boolean showRequested;
 
     private Leaderboards() {}
 
@@ -35,16 +40,26 @@ final class Leaderboards {
         write(best);
     }
 
-    static void print() {
-        Map<String, Integer> best = read();
-        if (best.isEmpty()) {
-            Console.line("leaderboards: no scores yet");
-            return;
-        }
-        Console.line("leaderboards:");
-        for (Map.Entry<String, Integer> entry : best.entrySet()) {
-            Console.line("  " + entry.getKey() + ": " + entry.getValue());
-        }
+    static void show() {
+        showRequested = true;
+        Console.line("leaderboards: shown");
+    }
+
+    /** 1 once after each show (the host then lays the scores over the window), else 0. */
+    public static int takeShowRequest() {
+        int requested = showRequested ? 1 : 0;
+        showRequested = false;
+        return requested;
+    }
+
+    /** The best score kept for the leaderboard, or {@link #NO_SCORE}. */
+    public static int best(String leaderboardId) {
+        Integer score = leaderboardId != null ? read().get(leaderboardId) : null;
+        return score != null ? score : NO_SCORE;
+    }
+
+    static void reset() {
+        showRequested = false;
     }
 
     static Path file() {

@@ -4,7 +4,9 @@ package com.pellu.tools;
  * A simulated rewarded video. Loading takes a short while of wall time; showing opens an
  * offer that the host draws from {@link #overlayState()} and answers with {@link #watch()}
  * and {@link #close()}. The game hears 4 when the offer opens, 5 once the video has played
- * to the end and 1 when the offer closes.
+ * to the end and 1 when the offer closes. As a phone's ad service does, it loads a video
+ * when the app starts ({@link #preload()}) and the next one as soon as one is shown, so
+ * every scene finds one ready without asking first.
  */
 public final class RewardVideo {
     public static final int HIDDEN = 0;
@@ -39,6 +41,11 @@ public final class RewardVideo {
         state = HIDDEN;
     }
 
+    /** The host calls this once the Java side runs. */
+    public static void preload() {
+        load();
+    }
+
     static void load() {
         advance();
         if (loading || loaded) return;
@@ -63,10 +70,12 @@ public final class RewardVideo {
             // Nothing to show: the game hears a close without a reward and goes on.
             Console.line("rewarded video: none loaded");
             PelluJavaBridge.postVideoEvent(PelluJavaBridge.VIDEO_CLOSED);
+            load();
             return;
         }
         loaded = false;
         state = OFFERED;
+        load();  // the next one, while this one is on screen
     }
 
     /** HIDDEN, OFFERED, PLAYING or WATCHED; the host polls it once per frame. */

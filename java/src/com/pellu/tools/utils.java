@@ -10,8 +10,8 @@ import java.util.Locale;
  * Called on the game thread only.
  */
 public final class utils {
-    /** What a phone's banner takes at the bottom of a 1080-pixel-wide frame. */
-    static final int BANNER_HEIGHT_PIXELS = 150;
+    /** The desktop shows no banner, so the scenes leave no room for one. */
+    static final int BANNER_HEIGHT_PIXELS = 0;
 
     private static final boolean RECORDING = Boolean.getBoolean("lumo.java.recordCalls");
     private static final List<String> calls = new ArrayList<>();
@@ -35,7 +35,7 @@ public final class utils {
 
     public static void showLeaderboards() {
         record("showLeaderboards");
-        Leaderboards.print();
+        Leaderboards.show();
     }
 
     public static void reportScore(String leaderboardId, int score) {
@@ -108,6 +108,8 @@ public final class utils {
         calls.clear();
         PelluJavaBridge.discardPending();
         RewardVideo.reset();
+        Leaderboards.reset();
+        DesktopOpener.reset();
     }
 
     private static void record(String name, Object... args) {
