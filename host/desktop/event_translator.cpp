@@ -106,7 +106,11 @@ bool EventTranslator::handle(const SDL_Event& e) {
             break;
         }
 
+        case SDL_KEYDOWN:
+            if (hostKeys_) hostKeys_(e.key);
+            break;
         case SDL_KEYUP:
+            if (hostKeys_ && hostKeys_(e.key)) break;
             if (const int code = engineKeyCode(e.key.keysym.sym); code != 0) {
                 engine::Stage::shared().keyReleased(code);
             }

@@ -4,6 +4,7 @@
 // on release. Minimising or hiding the window sends the app to the background.
 #include <SDL_events.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/input.h"
@@ -17,6 +18,12 @@ public:
     /// Handles one event; false when the user closed the window.
     bool handle(const SDL_Event& event);
     [[nodiscard]] bool inBackground() const { return background_; }
+    [[nodiscard]] bool mouseHeld() const { return mouseDown_; }
+    /// Keys the host takes before the game: the handler sees every key going down and up
+    /// and answers true for those it took.
+    void setHostKeys(std::function<bool(const SDL_KeyboardEvent&)> handler) {
+        hostKeys_ = std::move(handler);
+    }
 
     /// Engine key code for an SDL key, or 0 for keys the game does not use.
     static int engineKeyCode(SDL_Keycode key);
@@ -40,6 +47,7 @@ private:
     };
     std::vector<Finger> fingers_;  // index = slot, touch id = slot + 1
     bool background_ = false;
+    std::function<bool(const SDL_KeyboardEvent&)> hostKeys_;
 };
 
 }  // namespace lumo::desktop

@@ -31,7 +31,14 @@ bool isLaunch(std::string_view line) {
 }  // namespace
 
 HostScenario::HostScenario(const std::function<void()>& afterFrame, std::ostream& out, std::ostream& err)
-    : runner_(hostRunnerOptions(afterFrame), out, err), err_(err) {}
+    : runner_(hostRunnerOptions([this, afterFrame] {
+                  keyboard_.frame();
+                  if (afterFrame) afterFrame();
+              }),
+              out, err),
+      err_(err) {
+    events_.setHostKeys(playKeys(keyboard_, events_));
+}
 
 bool HostScenario::run(std::istream& scenario) {
     std::string line;
@@ -42,7 +49,23 @@ bool HostScenario::run(std::istream& scenario) {
     return true;
 }
 
+bool HostScenario::press(const KeyLine& keys) {
+    if (!engine::Stage::shared().hasView()) return false;
+    events_.handle(keys.down);
+    events_.handle(keys.up);
+    return true;
+}
+
 bool HostScenario::runLine(std::string_view line, int lineNumber) {
+    if (const std::optional<KeyLine> k = parseKeyLine(line)) {
+        std::string error = k->error;
+        if (error.empty() && !launched_) error = "'press' needs 'launch' first";
+        if (error.empty() && !press(*k)) error = "'press': the host has no view";
+        if (error.empty()) return true;
+        err_ << "line " << lineNumber << ": " << error << '\n';
+        err_.flush();
+        return false;
+    }
     const std::optional<MouseLine> m = parseMouseLine(line);
     if (!m) {
         const bool launching = !launched_ && isLaunch(line);

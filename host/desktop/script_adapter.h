@@ -1,6 +1,7 @@
 #pragma once
-// Scenario files in the offscreen mode: the scenario runner's language plus `mouse` lines
-// (scripted_mouse.h), which go through the same event translator as a window's mouse.
+// Scenario files in the offscreen mode: the scenario runner's language plus `mouse` and
+// `press` lines (scripted_mouse.h), which go through the same event translator and
+// keyboard play as a window's mouse and keys.
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -10,6 +11,8 @@
 
 #include "ScriptRunner.h"
 #include "event_translator.h"
+#include "keyboard_play.h"
+#include "scripted_mouse.h"
 
 namespace lumo::desktop {
 
@@ -24,9 +27,13 @@ public:
     /// Runs one line, numbered `lineNumber` in messages. False after an error.
     bool runLine(std::string_view line, int lineNumber);
 
+    [[nodiscard]] const KeyboardPlay& keyboard() const { return keyboard_; }
+
 private:
     bool mouse(const SDL_Event& event);
+    bool press(const KeyLine& keys);
 
+    KeyboardPlay keyboard_;
     script::ScriptRunner runner_;
     EventTranslator events_;
     std::ostream& err_;

@@ -49,7 +49,47 @@ SDL_Event motionEvent(int x, int y) {
     return e;
 }
 
+struct KeyName {
+    std::string_view name;
+    SDL_Keycode key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"1", SDLK_1},           {"2", SDLK_2},
+    {"3", SDLK_3},           {"left", SDLK_LEFT},
+    {"right", SDLK_RIGHT},   {"up", SDLK_UP},
+    {"down", SDLK_DOWN},     {"space", SDLK_SPACE},
+    {"escape", SDLK_ESCAPE}, {"backspace", SDLK_BACKSPACE},
+    {"enter", SDLK_RETURN},
+};
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    return e;
+}
+
 }  // namespace
+
+std::optional<KeyLine> parseKeyLine(std::string_view line) {
+    const std::vector<std::string_view> w = words(line);
+    if (w.empty() || w[0] != "press") return std::nullopt;
+    KeyLine result;
+    if (w.size() != 2) {
+        result.error = "'press' wants one key";
+        return result;
+    }
+    for (const KeyName& k : kKeyNames) {
+        if (k.name != w[1]) continue;
+        result.down = keyEvent(SDL_KEYDOWN, k.key);
+        result.up = keyEvent(SDL_KEYUP, k.key);
+        return result;
+    }
+    result.error = "'press' knows no key '" + std::string(w[1]) + "'";
+    return result;
+}
 
 std::optional<MouseLine> parseMouseLine(std::string_view line) {
     const std::vector<std::string_view> w = words(line);

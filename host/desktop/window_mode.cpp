@@ -14,6 +14,7 @@
 #include "frame_fit.h"
 #include "host_setup.h"
 #include "java_frame_pump.h"
+#include "keyboard_play.h"
 #include "mixer_audio.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
@@ -91,6 +92,8 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
         renderer.present(list, size, origin);
     });
     lumo::jni::JavaFramePump java;
+    KeyboardPlay keyboard;
+    events.setHostKeys(playKeys(keyboard, events, &java));
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
@@ -112,6 +115,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
         previous = start;
         java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
+        keyboard.frame();
 
         frames.show();
 

@@ -1,0 +1,209 @@
+#include "keyboard_play.h"
+
+#include <algorithm>
+
+#include "GameAccess.h"
+#include "core/GameRecords.h"
+#include "engine/stage.h"
+#include "pieces/LumoPendingPoint.h"
+#include "scenes/common/LumoBoardScene.h"
+
+namespace lumo::desktop {
+namespace {
+
+namespace game = script::game;
+constexpr int kTouch = 0;  // the mouse's touch
+/// Frames between picking a piece up and moving it: its lift (0.06 s) is over by then.
+constexpr long kLiftFrames = 6;
+constexpr float kCursorLine = 6.0f;
+constexpr engine::Colour kCursorColour{255, 210, 90, 255};
+/// Over the pieces and the preview, under the dialogs.
+constexpr int kCursorOrder = 5000;
+
+engine::Vec2 centreOf(const engine::Node& node) {
+    const engine::Size2 size = node.contentSize();
+    return node.toWorld({size.width * 0.5f, size.height * 0.5f});
+}
+
+/// Four bars around one cell, in the board scene's units.
+class CellCursor : public engine::Node {
+public:
+    static CellCursor* create() { return engine::create<CellCursor>(); }
+    bool init() override { return true; }
+    void draw(engine::DrawList& out, const engine::Affine& world, float alpha) const override {
+        const float cell = kCellSize;
+        const float half = cell * 0.5f;
+        const engine::Colour colour{kCursorColour.r, kCursorColour.g, kCursorColour.b,
+                                    static_cast<std::uint8_t>(kCursorColour.a * alpha)};
+        auto bar = [&](float x, float y, float w, float h) {
+            engine::DrawCommand c;
+            c.kind = engine::DrawKind::Fill;
+            c.transform = world.then(engine::Affine{1, 0, 0, 1, x, y});
+            c.size = {w, h};
+            c.colour = colour;
+            out.commands.push_back(std::move(c));
+        };
+        bar(-half, -half, cell, kCursorLine);
+        bar(-half, half - kCursorLine, cell, kCursorLine);
+        bar(-half, -half + kCursorLine, kCursorLine, cell - 2 * kCursorLine);
+        bar(half - kCursorLine, -half + kCursorLine, kCursorLine, cell - 2 * kCursorLine);
+    }
+};
+
+/// The tray's piece standing in the slot-th third (0 left, 2 right) of the board's width: the
+/// tray drops pieces as they are placed, so their order alone would shift under the keys.
+LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
+    const float left = scene.getPointByRowCol(0, 0).x - kCellSize * 0.5f;
+    const float right = scene.getPointByRowCol(0, kBoardCols - 1).x + kCellSize * 0.5f;
+    const float third = (right - left) / 3.0f;
+    for (LumoPendingPoint* piece : scene.tray) {
+        if (piece == nullptr || piece->parent() != &scene) continue;
+        const int at = std::clamp(static_cast<int>((piece->touchRect.centre().x - left) / third), 0, 2);
+        if (at == slot) return piece;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+KeyboardPlay::~KeyboardPlay() {
+    if (holding()) putBack();
+}
+
+bool KeyboardPlay::gameTakesKeys() {
+    const engine::Stage& stage = engine::Stage::shared();
+    return !stage.inTransition() && game::runningBoardScene() != nullptr && game::openDialogs().empty();
+}
+
+bool KeyboardPlay::keyDown(SDL_Keycode key) {
+    if (!gameTakesKeys()) {
+        if (holding()) putBack();
+        return false;
+    }
+    switch (key) {
+        case SDLK_1:
+        case SDLK_2:
+        case SDLK_3:
+        case SDLK_KP_1:
+        case SDLK_KP_2:
+        case SDLK_KP_3: {
+            const int slot =
+                key >= SDLK_KP_1 ? static_cast<int>(key - SDLK_KP_1) : static_cast<int>(key - SDLK_1);
+            const bool same = slot == slot_;
+            if (holding()) putBack();
+            if (!same) pick(slot);
+            return true;
+        }
+        case SDLK_LEFT:
+            moveTarget(0, -1);
+            return true;
+        case SDLK_RIGHT:
+            moveTarget(0, 1);
+            return true;
+        case SDLK_UP:
+            moveTarget(-1, 0);
+            return true;
+        case SDLK_DOWN:
+            moveTarget(1, 0);
+            return true;
+        case SDLK_SPACE:
+            drop();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void KeyboardPlay::pick(int slot) {
+    LumoBoardScene* scene = game::runningBoardScene();
+    LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
+    if (piece == nullptr) return;
+    slot_ = slot;
+    piece_ = piece;
+    framesHeld_ = 0;
+    lifted_ = false;
+    start_ = scene->toWorld(piece->touchRect.centre());
+    touch_ = start_;
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Began, kTouch, start_);
+    placeCursor();
+}
+
+void KeyboardPlay::putBack() {
+    // As when the system takes a touch away: the piece goes home without a sound.
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Cancelled, kTouch, touch_);
+    forget();
+}
+
+void KeyboardPlay::drop() {
+    if (!holding()) return;
+    if (!lifted_) frame();  // not before the piece stands where the cursor is
+    if (!lifted_) return;
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Ended, kTouch, touch_);
+    forget();
+}
+
+void KeyboardPlay::forget() {
+    slot_ = -1;
+    piece_ = nullptr;
+    lifted_ = false;
+    if (cursor_) cursor_->removeFromParent();
+    cursor_ = nullptr;
+}
+
+void KeyboardPlay::moveTarget(int rows, int cols) {
+    if (!holding()) return;
+    row_ = std::clamp(row_ + rows, 0, kBoardRows - 1);
+    col_ = std::clamp(col_ + cols, 0, kBoardCols - 1);
+    placeCursor();
+    if (lifted_) sendMove();
+}
+
+void KeyboardPlay::sendMove() {
+    LumoBoardScene* scene = game::runningBoardScene();
+    if (scene == nullptr) return;
+    touch_ = scene->toWorld(scene->getPointByRowCol(row_, col_)) - grip_;
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Moved, kTouch, touch_);
+}
+
+void KeyboardPlay::frame() {
+    if (!holding()) return;
+    LumoBoardScene* scene = game::runningBoardScene();
+    if (!gameTakesKeys() || scene == nullptr) {
+        // A dialog opened or the scene went: the game has cancelled or will ignore the drag.
+        putBack();
+        return;
+    }
+    if (lifted_ || ++framesHeld_ < kLiftFrames) return;
+    if (piece_->anchorTile == nullptr || piece_->parent() != scene) {
+        putBack();
+        return;
+    }
+    grip_ = centreOf(*piece_->anchorTile) - start_;
+    lifted_ = true;
+    sendMove();
+}
+
+void KeyboardPlay::placeCursor() {
+    LumoBoardScene* scene = game::runningBoardScene();
+    if (scene == nullptr) return;
+    if (!cursor_) {
+        cursor_ = CellCursor::create();
+        if (!cursor_) return;
+        scene->addChild(cursor_.get(), kCursorOrder);
+    }
+    cursor_->setPosition(scene->getPointByRowCol(row_, col_));
+}
+
+std::function<bool(const SDL_KeyboardEvent&)> playKeys(KeyboardPlay& keyboard, const EventTranslator& events,
+                                                       jni::JavaFramePump* java) {
+    return [&keyboard, &events, java](const SDL_KeyboardEvent& k) {
+        if (k.type == SDL_KEYUP) {
+            const int code = EventTranslator::engineKeyCode(k.keysym.sym);
+            return code != 0 && java != nullptr && java->keyReleased(code);
+        }
+        if (events.mouseHeld() || (java != nullptr && java->leaderboards() != nullptr)) return false;
+        return keyboard.keyDown(k.keysym.sym);
+    };
+}
+
+}  // namespace lumo::desktop

@@ -1,0 +1,70 @@
+#pragma once
+// Playing with the keyboard alone: 1, 2 and 3 pick a tray piece, the arrow keys move it
+// over the board with the game's own landing preview, Space drops it, and the same number
+// again puts it back. The host sends the touches a mouse drag would send (touch 0), so
+// every rule stays the game's. The keys work only in a game scene with no dialog open;
+// there the game ignores keys, so Escape, Backspace and Enter keep their meaning. A frame
+// around the target cell shows where the piece goes.
+#include <SDL_events.h>
+
+#include <functional>
+
+#include "engine/geometry.h"
+#include "engine/object.h"
+#include "event_translator.h"
+#include "java_frame_pump.h"
+#include "pieces/LumoPendingPoint.h"
+
+class LumoPendingPoint;
+namespace engine {
+class Node;
+}
+
+namespace lumo::desktop {
+
+class KeyboardPlay {
+public:
+    KeyboardPlay() = default;
+    KeyboardPlay(const KeyboardPlay&) = delete;
+    KeyboardPlay& operator=(const KeyboardPlay&) = delete;
+    ~KeyboardPlay();
+
+    /// A key went down; true when it was one of the play keys and the game could take it.
+    bool keyDown(SDL_Keycode key);
+    /// Once after every frame: the lifted piece moves to the target once its lift is over.
+    void frame();
+
+    [[nodiscard]] bool holding() const { return slot_ >= 0; }
+    [[nodiscard]] int targetRow() const { return row_; }
+    [[nodiscard]] int targetCol() const { return col_; }
+    /// The frame around the target cell while a piece is held, else null.
+    [[nodiscard]] engine::Node* cursor() const { return cursor_.get(); }
+
+private:
+    static bool gameTakesKeys();
+    void pick(int slot);
+    void putBack();
+    void drop();
+    void moveTarget(int rows, int cols);
+    void sendMove();
+    void placeCursor();
+    void forget();
+
+    int slot_ = -1;
+    engine::Retained<LumoPendingPoint> piece_;
+    int row_ = 4;
+    int col_ = 4;
+    long framesHeld_ = 0;
+    bool lifted_ = false;
+    engine::Vec2 start_;
+    engine::Vec2 grip_;  // the piece's anchor cell minus the touch, once lifted
+    engine::Vec2 touch_;
+    engine::Retained<engine::Node> cursor_;
+};
+
+/// The host's keys for `events`: the host's overlays (when `java` is given) take released keys
+/// first, and while none is open and the mouse is not held, the play keys go to `keyboard`.
+std::function<bool(const SDL_KeyboardEvent&)> playKeys(KeyboardPlay& keyboard, const EventTranslator& events,
+                                                       jni::JavaFramePump* java = nullptr);
+
+}  // namespace lumo::desktop

@@ -1,0 +1,95 @@
+// The host's own overlays as they are drawn over a game: the simulated video and the
+// leaderboards on the generated dialog art, and the screen without a banner's strip.
+#include <gtest/gtest.h>
+
+#include "bridge/LumoPlatform.h"
+#include "engine/java.h"
+#include "frame_probe.h"
+#include "game_frame_fixture.h"
+#include "leaderboard_overlay.h"
+#include "reward_overlay.h"
+#include "shot_files.h"
+
+namespace lumo::desktop {
+namespace {
+
+using testing::GameFrame;
+
+class HostOverlaysFrame : public GameFrame {
+protected:
+    /// Draws the frame; every judged point of `area` (a node) shows its pictures as files hold them.
+    int judgedPointsOf(const engine::Node& area, const std::string& shotName) {
+        std::unique_ptr<testing::Shot> shot = shoot();
+        testing::keepShot(*shot, shotName);
+        engine::DrawList list;
+        engine::Stage::shared().render(list);
+        testing::Pictures pictures;
+        const engine::Size2 size = area.contentSize();
+        int judged = 0;
+        for (int y = 1; y < 12; ++y) {
+            for (int x = 1; x < 12; ++x) {
+                const engine::Vec2 design = area.toWorld({size.width * x / 12.0f, size.height * y / 12.0f});
+                const engine::DrawCommand* by = nullptr;
+                const std::optional<testing::Rgb> expected = testing::expectedAt(list, design, pictures, &by);
+                if (!expected || by == nullptr || by->kind != engine::DrawKind::Image) continue;
+                EXPECT_TRUE(testing::near(shot->at(toFrame(design)), *expected, 12)) << by->image;
+                ++judged;
+            }
+        }
+        return judged;
+    }
+    static bool drawsImage(const char* file) {
+        engine::DrawList list;
+        engine::Stage::shared().render(list);
+        for (const engine::DrawCommand& c : list.commands) {
+            if (c.kind == engine::DrawKind::Image && c.image.ends_with(file)) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(HostOverlaysFrame, TheVideoOfferIsDrawnOnItsGeneratedPanel) {
+    ASSERT_TRUE(startClassic());
+    engine::Retained<jni::RewardOverlay> overlay(jni::RewardOverlay::create());
+    ASSERT_TRUE(overlay);
+    engine::Stage::shared().runningScene()->addChild(overlay.get(), jni::RewardOverlay::kDrawingOrder);
+    overlay->show(jni::VideoState::Offered, 0);
+    for (const char* file :
+         {"panel_video.png", "btn_video_watch.png", "btn_video_close.png", "video_badge.png"})
+        EXPECT_TRUE(drawsImage(file)) << file;
+    EXPECT_GE(judgedPointsOf(*overlay->watchButton()->parent(), "video-offer"), 10);
+    overlay->show(jni::VideoState::Playing, 3);
+    EXPECT_FALSE(drawsImage("btn_video_watch.png")) << "Watch stays while the video plays";
+    testing::keepShot(*shoot(), "video-playing");
+}
+
+TEST_F(HostOverlaysFrame, TheLeaderboardsShowBothModesBestScoresOnTheirPanel) {
+    ASSERT_TRUE(startClassic());
+    engine::Retained<jni::LeaderboardOverlay> overlay(jni::LeaderboardOverlay::create(4321, 77));
+    ASSERT_TRUE(overlay);
+    engine::Stage::shared().runningScene()->addChild(overlay.get(), jni::LeaderboardOverlay::kDrawingOrder);
+    EXPECT_EQ(overlay->classicScore(), "4321");
+    EXPECT_EQ(overlay->bombScore(), "77");
+    EXPECT_TRUE(drawsImage("panel_leaders.png"));
+    EXPECT_TRUE(drawsImage("best_digits.png"));
+    ASSERT_FALSE(overlay->children().empty());
+    EXPECT_GE(judgedPointsOf(*overlay->children().front(), "leaderboards"), 10);
+}
+
+// With the desktop's Java side the banner's height is 0: the scenes leave no strip for one.
+TEST_F(HostOverlaysFrame, NoBannerLeavesNoDarkStrip) {
+    auto java = std::make_unique<engine::FakeJava>();
+    java->declare(LumoPlatform::kUtilsClass, "isSignIn", "()I");
+    java->setResult("isSignIn", 0);
+    engine::Java::shared().setBackend(std::move(java));
+    ASSERT_TRUE(startClassic());
+    std::unique_ptr<testing::Shot> shot = shoot();
+    testing::keepShot(*shot, "no-banner");
+    // 82 window pixels at zoom 0.5 were the strip: 164 frame pixels. Now only the backdrop's own edge.
+    const testing::Rgb strip = shot->at({540, 1920 - 40});
+    const testing::Rgb above = shot->at({540, 1920 - 200});
+    EXPECT_LE(testing::distance(strip, above), 24) << "a dark strip at the bottom";
+}
+
+}  // namespace
+}  // namespace lumo::desktop
