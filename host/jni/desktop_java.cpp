@@ -1,5 +1,6 @@
 #include "desktop_java.h"
 
+#include <chrono>
 #include <vector>
 
 #include "embedded_vm.h"
@@ -21,8 +22,21 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
         "-Xrs",
         // One thread calls into Java and the heap stays small: no parallel collector threads.
         "-XX:+UseSerialGC",
+        // The Java side holds a few small objects: a small heap, grown only if ever needed.
+        "-Xms2m",
+        "-Xmx24m",
+        "-XX:MaxMetaspaceSize=24m",
+        // Little Java code runs, and rarely: the quick compiler alone, with a small code cache.
+        "-XX:TieredStopAtLevel=1",
+        "-XX:CICompilerCount=1",
+        "-XX:ReservedCodeCacheSize=8m",
+        // The JDK's shared class archive, when present, saves loading and memory.
+        "-Xshare:auto",
+        // No hsperfdata file in /tmp.
+        "-XX:-UsePerfData",
     };
     std::string error;
+    const auto started = std::chrono::steady_clock::now();
     JavaVM* vm = startJavaVm(options, error);
     if (vm == nullptr) {
         engine::logWarning("Java: " + error + "; running without the Java side");
@@ -33,7 +47,10 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
         // The calls into Java may still work; only the way back is missing.
         engine::logWarning("Java: the game's entry points are not bound; video events will not arrive");
     }
-    engine::logDebug("Java: running " + jarPath);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    engine::logDebug("Java: running " + jarPath + " (the VM started in " + std::to_string(took.count()) +
+                     " ms)");
     auto backend = std::make_unique<JniBackend>(vm);
     // As a phone's ad service does, a rewarded video starts loading when the app starts.
     if (std::optional<engine::JavaMethod> preload = backend->findStatic(kVideoClass, "preload", "()V")) {
