@@ -17,7 +17,9 @@
 #include "engine/stage.h"
 #include "idle_load.h"
 #include "offscreen_session.h"
+#include "process_figures.h"
 #include "script_adapter.h"
+#include "start_bench.h"
 
 namespace lumo::desktop {
 namespace {
@@ -28,33 +30,6 @@ constexpr int benchFrames = 200;
 constexpr float explosionSeconds = 0.4f;
 /// Real time each still screen is measured for.
 constexpr int idleFrames = 180;
-
-// Taken while the program loads: the fallback when the kernel's start time is unknown.
-const Clock::time_point loadedAt = Clock::now();
-
-/// Seconds since the process started, from the kernel's start time (10 ms resolution).
-double secondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    // Field 2 is "(name)" and may hold spaces; count the fields after its closing bracket.
-    const auto close = line.rfind(')');
-    timespec now{};
-    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        for (int i = 3; i < 22 && rest >> field; ++i) {
-        }
-        long long startTicks = 0;
-        if (rest >> startTicks) {
-            const double started =
-                static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-            const double elapsed = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-            if (elapsed >= started) return elapsed - started;
-        }
-    }
-    return std::chrono::duration<double>(Clock::now() - loadedAt).count();
-}
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -177,6 +152,21 @@ int runBench(const HostOptions& options) {
         "and %.1f %%)\n",
         idleMenu.framesDrawn, idleMenu.frames, idleBoard.framesDrawn, idleBoard.frames,
         everyMenuFrame.cpuShare * 100.0, everyBoardFrame.cpuShare * 100.0);
+    for (const bool java : {true, false}) {
+        const std::optional<StartFigures> f = measureStart(java);
+        const double memoryTarget = java ? 100.0 : 60.0;
+        if (!f) {
+            std::printf("  window start %s the Java side: could not be measured\n",
+                        java ? "with" : "without");
+            continue;
+        }
+        std::printf("  window start %s Java: first frame %6.1f ms  target <= 400 ms  %s\n",
+                    java ? "with   " : "without", f->firstFrameMs,
+                    verdict(!java || f->firstFrameMs <= 400.0));
+        std::printf("  window %s Java: resident memory %6.1f MB  target <= %.0f MB   %s  (peak %.1f MB)\n",
+                    java ? "with   " : "without", f->residentMb, memoryTarget,
+                    verdict(f->residentMb <= memoryTarget), f->peakMb);
+    }
     std::printf("  (slowest frame %.3f ms; %zu draw commands in the last; filling the list takes %.3f ms)\n",
                 *std::max_element(total.begin(), total.end()), list.commands.size(), median(fill));
     return 0;

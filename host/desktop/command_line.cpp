@@ -107,6 +107,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.scriptFile = *v;
         } else if (arg == "--bench") {
             bench = true;
+        } else if (arg == "--bench-start") {
+            o.mode = HostMode::StartBench;
         } else if (arg == "--no-java") {
             o.noJava = true;
         } else if (arg == "--verbose") {
@@ -117,7 +119,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
 
-    if (screenshot && bench) {
+    if (o.mode == HostMode::StartBench && (screenshot || bench)) {
+        result.error = "--bench-start goes with the window's options only";
+    } else if (screenshot && bench) {
         result.error = "--screenshot and --bench cannot be combined";
     } else if (screenshot && o.screenshotFile.empty()) {
         result.error = "--screenshot needs a file name";
@@ -144,7 +148,8 @@ std::string usageText() {
            "  --verbose           log debug lines too\n"
            "  --screenshot FILE --frames N [--script FILE]\n"
            "                      no window: run N frames (after the scenario) and save the last as PNG\n"
-           "  --bench             print draw time, start-up time and peak memory\n";
+           "  --bench             print draw time, start-up time, memory and the CPU of still screens\n"
+           "  --bench-start       open the window, print the time to the first frame and the memory, exit\n";
 }
 
 }  // namespace lumo::desktop

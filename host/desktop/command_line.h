@@ -8,7 +8,7 @@
 
 namespace lumo::desktop {
 
-enum class HostMode { Window, Screenshot, Bench, Help };
+enum class HostMode { Window, Screenshot, Bench, StartBench, Help };
 
 struct HostOptions {
     HostMode mode = HostMode::Window;

@@ -59,7 +59,7 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     // scenario keeps a temporary one, so the player's saved game is never touched.
     if (!options.scriptFile && options.mode != HostMode::Bench) openSettings(options);
     // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
-    const bool offscreen = options.mode != HostMode::Window;
+    const bool offscreen = options.mode != HostMode::Window && options.mode != HostMode::StartBench;
     engine::Java::shared().setBackend(
         makeJavaSide({.disabled = options.noJava || offscreen, .jar = data.javaJar}));
     return context;

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         case HostMode::Bench:
             return runBench(parsed.options);
         case HostMode::Window:
+        case HostMode::StartBench:
             break;
     }
     return runWindow(parsed.options);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "changed_frames.h"
 #include "core/GameConfig.h"
@@ -16,8 +17,10 @@
 #include "java_frame_pump.h"
 #include "keyboard_play.h"
 #include "mixer_audio.h"
+#include "process_figures.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
+#include "start_bench.h"
 
 namespace lumo::desktop {
 namespace {
@@ -79,7 +82,10 @@ double seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
+/// Run time of the bench-start mode after its first frame: the Java side's first calls are in.
+constexpr double startBenchSeconds = 1.0;
+
+void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     engine::Stage& stage = engine::Stage::shared();
     SdlFrameRenderer renderer(sdlRenderer);
     EventTranslator events;
@@ -95,6 +101,8 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
     KeyboardPlay keyboard;
     events.setHostKeys(playKeys(keyboard, events, &java));
     Uint64 previous = SDL_GetPerformanceCounter();
+    std::optional<Uint64> firstFrameAt;
+    StartFigures figures;
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
         SDL_Event e;
@@ -117,7 +125,17 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer) {
         stage.frame(static_cast<float>(dt));
         keyboard.frame();
 
-        frames.show();
+        if (frames.show() && !firstFrameAt) {
+            firstFrameAt = SDL_GetPerformanceCounter();
+            figures.firstFrameMs = secondsSinceProcessStart() * 1000.0;
+        }
+        if (startBench && firstFrameAt &&
+            seconds(SDL_GetPerformanceCounter() - *firstFrameAt) >= startBenchSeconds) {
+            figures.residentMb = residentMegabytes();
+            figures.peakMb = peakResidentMegabytes();
+            printStartFigures(figures);
+            break;
+        }
 
         const double left = stage.frameInterval() - seconds(SDL_GetPerformanceCounter() - start);
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
@@ -147,7 +165,7 @@ int runWindow(const HostOptions& options) {
     if (sdlRenderer == nullptr) {
         engine::logError(std::string("cannot open a window: ") + SDL_GetError());
     } else if (launchGame(options.frame, zoom)) {
-        runLoop(window, sdlRenderer);
+        runLoop(window, sdlRenderer, options.mode == HostMode::StartBench);
         status = 0;
     }
 

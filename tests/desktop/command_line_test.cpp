@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt,
                      0},
         AcceptedCase{"Bench", {"--bench", "--no-java"}, HostMode::Bench, {1080, 1920}, std::nullopt, 1},
+        AcceptedCase{"BenchStart", {"--bench-start", "--no-java"}, HostMode::StartBench, {1080, 1920}, std::nullopt, 1},
         AcceptedCase{"Help", {"--zoom", "2", "--help", "--nonsense"}, HostMode::Help, {1080, 1920}, 2.0f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"--screenshot", "a.png", "--script", "a.lumo", "--settings", "s.lumo"},
                                    "scenario"},
                       RejectedCase{"EmptyScreenshotName", {"--screenshot", ""}, "file name"},
-                      RejectedCase{"ScreenshotAndBench", {"--bench", "--screenshot", "a.png"}, "combined"}),
+                      RejectedCase{"ScreenshotAndBench", {"--bench", "--screenshot", "a.png"}, "combined"},
+                      RejectedCase{"BenchStartAndBench", {"--bench-start", "--bench"}, "window's options"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
