@@ -174,7 +174,8 @@ void KeyboardPlay::frame() {
         return;
     }
     if (lifted_ || ++framesHeld_ < kLiftFrames) return;
-    if (piece_->anchorTile == nullptr || piece_->parent() != scene) {
+    // The game may not have taken the piece (input locked by an explosion, say).
+    if (piece_->anchorTile == nullptr || piece_->parent() != scene || scene->selectedPiece != piece_.get()) {
         putBack();
         return;
     }
