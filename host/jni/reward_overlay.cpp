@@ -29,7 +29,10 @@ bool RewardOverlay::init() {
     caption_ = panel->requireAs<engine::ui::Text>("videoCaption");
     watch_ = bindButton(panel, "btnwatch", "watch");
     close_ = bindButton(panel, "btnclose", "close");
-    return caption_ != nullptr && watch_ != nullptr && close_ != nullptr;
+    if (caption_ == nullptr || watch_ == nullptr || close_ == nullptr) return false;
+    watchBeside_ = watch_->position();
+    closeBeside_ = close_->position();
+    return true;
 }
 
 engine::ui::Button* RewardOverlay::bindButton(engine::ui::Widget* panel, const char* name,
@@ -63,7 +66,10 @@ void RewardOverlay::show(VideoState state, int secondsLeft) {
             break;
     }
     if (text != caption_->text()) setCentredText(caption_, text, kCaptionSize);
-    watch_->setVisible(state == VideoState::Offered);
+    const bool offered = state == VideoState::Offered;
+    watch_->setVisible(offered);
+    // Alone, Close stands in the middle of the panel.
+    close_->setPosition(offered ? closeBeside_ : (closeBeside_ + watchBeside_) * 0.5f);
 }
 
 }  // namespace lumo::jni

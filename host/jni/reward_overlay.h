@@ -34,6 +34,8 @@ private:
     engine::ui::Text* caption_ = nullptr;
     engine::ui::Button* watch_ = nullptr;
     engine::ui::Button* close_ = nullptr;
+    engine::Vec2 watchBeside_;
+    engine::Vec2 closeBeside_;
 };
 
 }  // namespace lumo::jni
