@@ -49,10 +49,20 @@ float chooseZoom(const HostOptions& options) {
     return zoomToFitScreen(options.frame, usable.w, usable.h, screenMargin);
 }
 
+/// SDL's own software renderer unless SDL_RENDER_DRIVER asks for another. The frames are
+/// 2D, drawn from cached pictures and only when they change, so it keeps up easily; and
+/// OpenGL on a machine without a GPU loads a software rasteriser of some 60 MB.
+void preferSoftwareRendering() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Else SDL opens OpenGL to judge whether to copy the window's pixels through a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 SDL_Renderer* makeRenderer(SDL_Window* window) {
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
     if (r == nullptr) {
-        engine::logDebug(std::string("no accelerated renderer (") + SDL_GetError() + "), using software");
+        engine::logDebug(std::string("no renderer as asked (") + SDL_GetError() + "), using software");
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     SDL_RendererInfo info{};
@@ -154,6 +164,7 @@ int runWindow(const HostOptions& options) {
     engine::Audio::shared().setBackend(openAudioBackend());
     requestSurface(startGameLibrary());
 
+    preferSoftwareRendering();
     const float zoom = chooseZoom(options);
     const int width = std::max(1, static_cast<int>(std::lround(options.frame.width * zoom)));
     const int height = std::max(1, static_cast<int>(std::lround(options.frame.height * zoom)));
