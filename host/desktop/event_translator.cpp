@@ -64,6 +64,7 @@ bool EventTranslator::handle(const SDL_Event& e) {
             // Touch screens also send mouse events; the finger events already cover them.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
                 break;
+            if (beforeMouseDown_) beforeMouseDown_();
             mouseDown_ = true;
             mouseX_ = static_cast<float>(e.button.x);
             mouseY_ = static_cast<float>(e.button.y);

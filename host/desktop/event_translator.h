@@ -24,6 +24,8 @@ public:
     void setHostKeys(std::function<bool(const SDL_KeyboardEvent&)> handler) {
         hostKeys_ = std::move(handler);
     }
+    /// Runs just before the mouse's touch begins.
+    void setBeforeMouseDown(std::function<void()> handler) { beforeMouseDown_ = std::move(handler); }
 
     /// Engine key code for an SDL key, or 0 for keys the game does not use.
     static int engineKeyCode(SDL_Keycode key);
@@ -48,6 +50,7 @@ private:
     std::vector<Finger> fingers_;  // index = slot, touch id = slot + 1
     bool background_ = false;
     std::function<bool(const SDL_KeyboardEvent&)> hostKeys_;
+    std::function<void()> beforeMouseDown_;
 };
 
 }  // namespace lumo::desktop

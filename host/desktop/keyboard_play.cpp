@@ -195,16 +195,20 @@ void KeyboardPlay::placeCursor() {
     cursor_->setPosition(scene->getPointByRowCol(row_, col_));
 }
 
-std::function<bool(const SDL_KeyboardEvent&)> playKeys(KeyboardPlay& keyboard, const EventTranslator& events,
-                                                       jni::JavaFramePump* java) {
-    return [&keyboard, &events, java](const SDL_KeyboardEvent& k) {
+void KeyboardPlay::mouseDown() {
+    if (holding()) putBack();
+}
+
+void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java) {
+    events.setBeforeMouseDown([&keyboard] { keyboard.mouseDown(); });
+    events.setHostKeys([&keyboard, &events, java](const SDL_KeyboardEvent& k) {
         if (k.type == SDL_KEYUP) {
             const int code = EventTranslator::engineKeyCode(k.keysym.sym);
             return code != 0 && java != nullptr && java->keyReleased(code);
         }
         if (events.mouseHeld() || (java != nullptr && java->leaderboards() != nullptr)) return false;
         return keyboard.keyDown(k.keysym.sym);
-    };
+    });
 }
 
 }  // namespace lumo::desktop

@@ -33,6 +33,8 @@ public:
     bool keyDown(SDL_Keycode key);
     /// Once after every frame: the lifted piece moves to the target once its lift is over.
     void frame();
+    /// The mouse button goes down: both would be touch 0, so a held piece goes back first.
+    void mouseDown();
 
     [[nodiscard]] bool holding() const { return slot_ >= 0; }
     [[nodiscard]] int targetRow() const { return row_; }
@@ -62,9 +64,9 @@ private:
     engine::Retained<engine::Node> cursor_;
 };
 
-/// The host's keys for `events`: the host's overlays (when `java` is given) take released keys
-/// first, and while none is open and the mouse is not held, the play keys go to `keyboard`.
-std::function<bool(const SDL_KeyboardEvent&)> playKeys(KeyboardPlay& keyboard, const EventTranslator& events,
-                                                       jni::JavaFramePump* java = nullptr);
+/// Hands `events`' keys and mouse to `keyboard`: the host's overlays (when `java` is given)
+/// take released keys first, and while none is open and the mouse is not held, the play
+/// keys go to `keyboard`; the mouse going down ends a keyboard drag.
+void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr);
 
 }  // namespace lumo::desktop

@@ -37,7 +37,7 @@ HostScenario::HostScenario(const std::function<void()>& afterFrame, std::ostream
               }),
               out, err),
       err_(err) {
-    events_.setHostKeys(playKeys(keyboard_, events_));
+    attachKeyboardPlay(events_, keyboard_);
 }
 
 bool HostScenario::run(std::istream& scenario) {

@@ -109,7 +109,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     });
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
-    events.setHostKeys(playKeys(keyboard, events, &java));
+    attachKeyboardPlay(events, keyboard, &java);
     Uint64 previous = SDL_GetPerformanceCounter();
     std::optional<Uint64> firstFrameAt;
     StartFigures figures;

@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "press 1", "step 8", "press space"}},
         UntakenKeys{"ADialogOpensWhileAPieceIsHeld",
                     {},
-                    {"press 1", "step 8", "tap-widget btnreplay", "wait 0.5", "press space"}}),
+                    {"press 1", "step 8", "tap-widget btnreplay", "wait 0.5", "press space"}},
+        // Above the board, on nothing: the touch the mouse begins places nothing either.
+        UntakenKeys{"TheMouseGoesDownWhileAPieceIsHeld",
+                    {},
+                    {"press 1", "step 8", "mouse down 540 300", "step 2", "mouse up 540 300"}}),
     [](const ::testing::TestParamInfo<UntakenKeys>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardPlayTest, OutsideAGameThePlayKeysAreNotTaken) {
