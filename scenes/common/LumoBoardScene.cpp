@@ -119,6 +119,8 @@ void LumoBoardScene::restart() {
 
     requestAds();
     hasShownVideo = false;
+    hasEnded = false;
+    hasTakenReward = false;
     engine::SettingsStore::shared().setInt(mode_.continueOfferKey, 0);
     onNewGame();
     discardSavedGame();

@@ -37,6 +37,8 @@ public:
     static constexpr int kGameFlowActionTag = 7301;
     /// Tag of the end-of-game banner; `restart` removes it with the dialog it would bring.
     static constexpr int kEndBannerTag = 7302;
+    /// Tag of the continue offer while it is open.
+    static constexpr int kOfferTag = 7304;
 
     // --- state ---------------------------------------------------------------------
     engine::Vec2 boardOrigin;  ///< centre of cell (0, 0)
@@ -50,6 +52,10 @@ public:
     int lastMatchCol = -1;
     bool isBusy = false;         ///< input locked: the end-of-game test is deciding, or the game is over
     bool hasShownVideo = false;  ///< the continue offer has been made in this game
+    /// The end-of-game sequence of this game has begun; only `restart` clears it.
+    bool hasEnded = false;
+    /// The continue reward of this game has been given: one video, one reward.
+    bool hasTakenReward = false;
     std::vector<LumoGameElement*> crushList;  ///< tiles waiting to be cleared, no duplicates
     int score = 0;
     int shownScore = 0;  ///< what the score label shows; counts up to `score`
@@ -119,6 +125,9 @@ public:
     void crushRewardTiles();
     /// Rows 3 and 4 and columns 3 to 5: the cells the continue reward clears.
     [[nodiscard]] static bool inRewardCross(int row, int col);
+    /// The end of this game is decided: the continue offer is open, or the game has ended.
+    /// End-of-game tests, decisions and video outcomes that come later do nothing.
+    [[nodiscard]] bool isEndDecided() const;
 
 protected:
     explicit LumoBoardScene(const GameModeValues& mode) noexcept : mode_(mode) {}

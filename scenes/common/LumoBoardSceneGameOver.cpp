@@ -31,7 +31,12 @@ bool LumoBoardScene::inRewardCross(int row, int col) {
     return row == 3 || row == 4 || (col >= 3 && col <= 5);
 }
 
+bool LumoBoardScene::isEndDecided() const {
+    return hasEnded || childByTag(kOfferTag) != nullptr;
+}
+
 void LumoBoardScene::checkGameOver() {
+    if (isEndDecided()) return;
     isBusy = true;
     // Every piece is tested, so each one shows whether it still fits somewhere.
     for (LumoPendingPoint* piece : tray) {
@@ -46,12 +51,16 @@ void LumoBoardScene::checkGameOver() {
 }
 
 void LumoBoardScene::checkVideoOrOver() {
+    if (isEndDecided()) return;
+    // Two quick moves each schedule a test and a decision. This one decides; the others
+    // must not end the game beneath the offer or while its video plays.
+    stopActionsByTag(kGameFlowActionTag);
     if (hasShownVideo || !LumoPlatform::isVedioAdReady()) {
         showGameOver();
         return;
     }
     if (engine::Layer* offer = GameScreens::make(GameScreens::makers().continueOffer))
-        addChild(offer, kOfferOrder);
+        addChild(offer, kOfferOrder, kOfferTag);
     isBusy = false;
     hasShownVideo = true;
     // Flushed at once: an app stopped while the offer is open must not offer it again.
@@ -61,6 +70,9 @@ void LumoBoardScene::checkVideoOrOver() {
 }
 
 void LumoBoardScene::onVideoReward() {
+    // The video's outcome counts once, and only after the offer has closed.
+    if (isEndDecided() || hasTakenReward) return;
+    hasTakenReward = true;
     runDelayed(kRewardSeconds, [this] { crushRewardTiles(); });
 }
 
@@ -81,6 +93,11 @@ void LumoBoardScene::crushRewardTiles() {
 }
 
 void LumoBoardScene::showGameOver() {
+    // While the offer is open only its own buttons and countdown end the game; they close it
+    // first. A video closed twice, or a close with no video shown, ends nothing more.
+    if (isEndDecided()) return;
+    hasEnded = true;
+    stopActionsByTag(kGameFlowActionTag);
     isBusy = true;
     discardSavedGame();
     GameManage::playSoundEffect("GameOver.mp3");
