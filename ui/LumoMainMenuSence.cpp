@@ -157,9 +157,12 @@ void LumoMainMenuSence::onBtnMusic(engine::Object* sender, engine::ui::TouchEven
     if (event != engine::ui::TouchEvent::Ended) return;
     GameManage::playSoundEffect("button.mp3");
     engine::SettingsStore& store = engine::SettingsStore::shared();
-    // The music keeps playing while off; the switch only silences it.
+    // The music keeps playing while off; the switch only silences it. A return from the
+    // background leaves music that was off paused, so switching it on resumes it too.
     GameManage::MusicOn = !GameManage::MusicOn;
     GameManage::applyMusicVolume();
+    engine::Audio& audio = engine::Audio::shared();
+    if (GameManage::MusicOn && audio.music().paused) audio.resumeMusic();
     store.setInt("soundmusic", GameManage::MusicOn ? 1 : 0);
     store.flush();
     showNormalImage(dynamic_cast<engine::ui::Button*>(sender),

@@ -136,6 +136,36 @@ TEST_F(MainMenuTest, TheMusicKeepsPlayingWhileSwitchedOff) {
     EXPECT_FALSE(engine::Audio::shared().music().paused);
 }
 
+TEST_F(MainMenuTest, MusicSwitchedOnIsHeardAlsoAfterABackgroundWhileItWasOff) {
+    const struct {
+        const char* name;
+        bool startsOn;
+        bool backgroundWhileOff;
+    } cases[] = {
+        {"stored_off_then_background", false, true},
+        {"switched_off_then_background", true, true},
+        {"stored_off_no_background", false, false},
+    };
+    GameApplication* app = lumoStartLibrary();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManage::MusicOn = c.startsOn;
+        GameManage::playMusic("bg.mp3", true);
+        if (c.startsOn) press(menu, "btnmusic");
+        ASSERT_FALSE(GameManage::MusicOn);
+        if (c.backgroundWhileOff) {
+            app->enteredBackground();
+            app->enteredForeground();
+        }
+        press(menu, "btnmusic");
+        const engine::MusicState& music = engine::Audio::shared().music();
+        EXPECT_TRUE(GameManage::MusicOn);
+        EXPECT_TRUE(music.playing);
+        EXPECT_FALSE(music.paused);
+        EXPECT_FLOAT_EQ(music.volume, 0.2f);
+    }
+}
+
 TEST_F(MainMenuTest, TheSwitchesShowTheStoredStateWhenTheMenuIsBuilt) {
     GameManage::SoundOn = false;
     GameManage::MusicOn = false;
