@@ -211,6 +211,29 @@ TEST_F(ScriptRunnerTest, FramesStopOnceTheMainLoopHasEnded) {
     EXPECT_EQ(frames, 2);
 }
 
+TEST_F(ScriptRunnerTest, NothingReachesTheAppOnceTheMainLoopHasEnded) {
+    const char* endings[] = {"quit-request\n", "key back\ntap-widget btnyes\n"};
+    const char* lines[] = {
+        "tap-widget btnsound", "tap 360 640", "touch began 0 360 640", "key back",   "drag 0 4 4",
+        "video-event 1",       "click-ads",   "quit-request",          "background", "foreground"};
+    for (const char* ending : endings) {
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(ending) + line);
+            TearDown();
+            SetUp();
+            const Result r = run(std::string("launch\nstep 1\n") + ending +
+                                 "expect /ended true\ndump\ndump\n" + line + "\nstep 5\ndump\n");
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::istringstream dumps(r.out);
+            std::string first, second, third;
+            std::getline(dumps, first);
+            std::getline(dumps, second);
+            std::getline(dumps, third);
+            EXPECT_EQ(third, second) << "the line changed the stopped app";
+        }
+    }
+}
+
 struct BrokenGame {
     const char* what;
     void (*breakIt)(LumoBoardScene& scene);

@@ -15,11 +15,6 @@ constexpr int kDragTouchId = 0;
 /// Frames between picking a piece up and moving it: the lift (0.06 s) has ended by then.
 constexpr long kDragLiftFrames = 6;
 
-CommandError needsLaunch(const RunnerState& s, const char* command) {
-    if (!s.launched) return std::string("'") + command + "' needs 'launch' first";
-    return std::nullopt;
-}
-
 void tapAt(engine::Vec2 point) {
     engine::Stage& stage = engine::Stage::shared();
     stage.touchDesign(engine::TouchPhase::Began, kDragTouchId, point);
@@ -64,19 +59,19 @@ CommandError dragPiece(RunnerState& s, int slot, int row, int col) {
 }
 
 CommandError execute(RunnerState& s, const TouchInput& c) {
-    if (auto e = needsLaunch(s, "touch")) return e;
+    if (auto gate = appGate(s, "touch")) return *gate;
     engine::Stage::shared().touchDesign(c.phase, c.id, {c.x, c.y});
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const Tap& c) {
-    if (auto e = needsLaunch(s, "tap")) return e;
+    if (auto gate = appGate(s, "tap")) return *gate;
     tapAt({c.x, c.y});
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const TapWidget& c) {
-    if (auto e = needsLaunch(s, "tap-widget")) return e;
+    if (auto gate = appGate(s, "tap-widget")) return *gate;
     const engine::Stage& stage = engine::Stage::shared();
     if (stage.inTransition())
         return std::string("'tap-widget': a scene transition is running, touches are dropped");
@@ -86,30 +81,30 @@ CommandError execute(RunnerState& s, const TapWidget& c) {
 }
 
 CommandError execute(RunnerState& s, const Drag& c) {
-    if (auto e = needsLaunch(s, "drag")) return e;
+    if (auto gate = appGate(s, "drag")) return *gate;
     return dragPiece(s, c.slot, c.row, c.col);
 }
 
 CommandError execute(RunnerState& s, const KeyInput& c) {
-    if (auto e = needsLaunch(s, "key")) return e;
+    if (auto gate = appGate(s, "key")) return *gate;
     engine::Stage::shared().keyReleased(c.code);
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const VideoEvent& c) {
-    if (auto e = needsLaunch(s, "video-event")) return e;
+    if (auto gate = appGate(s, "video-event")) return *gate;
     GameEntryPoints::videoEvent(c.code);
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const QuitRequest&) {
-    if (auto e = needsLaunch(s, "quit-request")) return e;
+    if (auto gate = appGate(s, "quit-request")) return *gate;
     GameEntryPoints::quitRequested();
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const ClickAds&) {
-    if (auto e = needsLaunch(s, "click-ads")) return e;
+    if (auto gate = appGate(s, "click-ads")) return *gate;
     GameEntryPoints::adClicked();
     return std::nullopt;
 }

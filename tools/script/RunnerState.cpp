@@ -56,6 +56,15 @@ void RunnerState::collectOutput() {
     for (std::string& url : engine::Platform::shared().takeAddresses()) urls.push_back(std::move(url));
 }
 
+std::optional<CommandError> appGate(const RunnerState& s, const char* command) {
+    if (!s.launched)
+        return std::optional<CommandError>(std::in_place,
+                                           std::string("'") + command + "' needs 'launch' first");
+    // The line succeeds: an empty error.
+    if (engine::Stage::shared().mainLoopEnded()) return std::optional<CommandError>(std::in_place);
+    return std::nullopt;
+}
+
 bool RunnerState::stepFrame() {
     engine::Stage& stage = engine::Stage::shared();
     if (stage.mainLoopEnded()) return false;

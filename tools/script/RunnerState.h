@@ -67,6 +67,11 @@ struct RunnerState {
     [[nodiscard]] engine::FakeJava* fakeJava() const;
 };
 
+/// The gate of a command that reaches the running app (input, the Java side's calls, going
+/// to the background): an error before `launch`; once the main loop has ended the app has
+/// stopped, so the line runs and does nothing (an empty error). No value: go ahead.
+std::optional<CommandError> appGate(const RunnerState& s, const char* command);
+
 /// One of the Java utility class's methods (LumoPlatform::kUtilsMethods).
 [[nodiscard]] bool isJavaMethod(const std::string& name);
 

@@ -164,8 +164,7 @@ CommandError execute(RunnerState& s, const Seed& c) {
 }
 
 CommandError execute(RunnerState& s, const Lifecycle& c) {
-    if (!s.launched)
-        return std::string("'") + (c.background ? "background" : "foreground") + "' needs 'launch' first";
+    if (auto gate = appGate(s, c.background ? "background" : "foreground")) return *gate;
     engine::AppShell* app = engine::AppShell::current();
     if (app == nullptr) return std::string("no application");
     if (c.background)
