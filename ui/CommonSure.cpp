@@ -5,7 +5,7 @@
 #include "ui/ButtonBinding.h"
 
 namespace {
-constexpr const char* kQuestionText = "Congratulations! Enjoy Zemlo ?";
+constexpr const char* kQuestionText = "Congratulations! Enjoy Lumo Block Puzzle ?";
 
 engine::ui::ImageRef file(const char* name) {
     return {name, engine::ui::ImageSource::File};

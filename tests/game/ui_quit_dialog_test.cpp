@@ -59,7 +59,7 @@ TEST_F(QuitDialogTest, TheQuitKindShowsTheQuitPicturesAndEveryKindTheText) {
         auto* picture = dynamic_cast<engine::ui::Picture*>(widget(dialog, "Image_1"));
         EXPECT_EQ(picture->image().name, quit ? "quitgame.png" : "") << kind;
         EXPECT_EQ(dynamic_cast<engine::ui::Text*>(widget(dialog, "textexp"))->text(),
-                  "Congratulations! Enjoy Zemlo ?");
+                  "Congratulations! Enjoy Lumo Block Puzzle ?");
     }
 }
 

@@ -127,7 +127,7 @@ def quit_question():
     return document(panel("sureRoot", 0, 0, w, h, anchor=MIDDLE, children=[
         picture("sureBg", "panel_quit.png", w / 2, h / 2),
         picture("Image_1", "quitgame.png", w / 2, h - 54),
-        text("textexp", "Congratulations! Enjoy Zemlo ?", w / 2, 222, 26, SOFT),
+        text("textexp", "Congratulations! Enjoy Lumo Block Puzzle ?", w / 2, 222, 24, SOFT),
         button("btnyes", "quit_yes.png", 150, 95),
         button("btnno", "quit_no.png", 410, 95),
     ]))
