@@ -61,6 +61,7 @@ bool LumoBoardScene::layOutScreen() {
 }
 
 void LumoBoardScene::bindLayout() {
+    topBarBottom_ = engine::Stage::shared().view().visibleSize().height;
     engine::ui::Widget* root = engine::ui::loadLayout("game.ExportJson");
     if (root == nullptr) return;
     addChild(root, kLayoutOrder);
@@ -85,6 +86,15 @@ void LumoBoardScene::bindLayout() {
         pause->setTouchHandler(
             [this](engine::Object* sender, engine::ui::TouchEvent event) { enterBtnRefresh(sender, event); });
         pause->setY(pause->y() + 10.0f);
+    }
+    for (const auto& [name, x] : topContainers) {
+        (void)x;
+        engine::ui::Widget* container = root->find(name);
+        if (container == nullptr) continue;
+        for (const engine::Node* widget : container->children()) {
+            const engine::Rect box = widget->boundsInParent();
+            topBarBottom_ = std::min(topBarBottom_, toLocal(container->toWorld(box.origin)).y);
+        }
     }
     curScoreLabel = root->requireAs<engine::ui::DigitLabel>("curScore");
     bestScoreLabel = root->requireAs<engine::ui::DigitLabel>("maxScore_dongri");

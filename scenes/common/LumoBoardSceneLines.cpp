@@ -9,6 +9,7 @@
 #include "core/StringConverter.h"
 #include "engine/actions.h"
 #include "engine/object.h"
+#include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 
@@ -20,6 +21,8 @@ constexpr float kExplosionSeconds = 0.5f;
 constexpr float kTestAfterLineSeconds = 0.8f;
 constexpr float kTestAfterMoveSeconds = 0.4f;
 constexpr float kLabelRise = 165.0f;
+constexpr float kLabelGap = 3.0f;     ///< between the plus sign, the point and the digits
+constexpr float kLabelMargin = 4.0f;  ///< kept free to the screen's edges and the top bar
 
 // Rises quickly, then falls back fading, then goes.
 void floatAway(engine::Node* node) {
@@ -104,18 +107,44 @@ engine::Retained<engine::Puppet> LumoBoardScene::takeExplosion() {
 }
 
 void LumoBoardScene::animScore(engine::Vec2 point, int value) {
-    if (auto* digits = engine::ui::DigitLabel::create("3", "jiahao_shuzi_28034.png", 28, 34, '0')) {
+    auto* digits = engine::ui::DigitLabel::create("3", "jiahao_shuzi_28034.png", 28, 34, '0');
+    if (digits != nullptr) {
         digits->setAnchor({0.0f, 0.5f});
-        digits->setPosition(point + engine::Vec2{3.0f, 0.0f});
         digits->setText(StringConverter::toString(value));
+    }
+    engine::Sprite* plus = engine::Sprite::fromFrame("jiahao.png");
+    if (plus != nullptr) {
+        plus->setAnchor({1.0f, 0.5f});
+        plus->setScale(1.1f);
+    }
+    point = keepLabelInView(point, digits, plus);
+    if (digits != nullptr) {
+        digits->setPosition(point + engine::Vec2{kLabelGap, 0.0f});
         addChild(digits, kScoreLabelOrder);
         floatAway(digits);
     }
-    if (engine::Sprite* plus = engine::Sprite::fromFrame("jiahao.png")) {
-        plus->setAnchor({1.0f, 0.5f});
-        plus->setPosition(point + engine::Vec2{-3.0f, 0.0f});
-        plus->setScale(1.1f);
+    if (plus != nullptr) {
+        plus->setPosition(point + engine::Vec2{-kLabelGap, 0.0f});
         addChild(plus, kScoreLabelOrder);
         floatAway(plus);
     }
+}
+
+engine::Vec2 LumoBoardScene::keepLabelInView(engine::Vec2 point, const engine::Node* digits,
+                                             const engine::Node* plus) const {
+    // A label over the last column was cut at the screen's edge, and one over row 0 rose
+    // over the top bar's buttons: its start moves inward just enough.
+    const float right = digits != nullptr ? kLabelGap + digits->contentSize().width : 0.0f;
+    const float left = plus != nullptr ? kLabelGap + plus->contentSize().width * plus->scaleX() : 0.0f;
+    float halfHeight = digits != nullptr ? digits->contentSize().height * 0.5f : 0.0f;
+    if (plus != nullptr)
+        halfHeight = std::max(halfHeight, plus->contentSize().height * plus->scaleY() * 0.5f);
+
+    const engine::View& view = engine::Stage::shared().view();
+    const float screenLeft = view.visibleOrigin().x + kLabelMargin;
+    const float screenRight = view.visibleOrigin().x + view.visibleSize().width - kLabelMargin;
+    point.x = std::max(point.x, screenLeft + left);
+    point.x = std::min(point.x, screenRight - right);
+    point.y = std::min(point.y, topBarBottom_ - kLabelMargin - kLabelRise - halfHeight);
+    return point;
 }

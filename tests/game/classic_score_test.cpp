@@ -18,7 +18,9 @@ struct LineCase {
     int lines;
     int points;
     int tilesCleared;
-    engine::Vec2 labelPoint;  // centre of the cell of the piece's bottom row, half its width right
+    // Centre of the cell of the piece's bottom row, half its width right; at the right edge
+    // and in row 0 moved inward, so that the risen label stays on screen and below the top bar.
+    engine::Vec2 labelPoint;
 };
 void PrintTo(const LineCase& c, std::ostream* os) {
     *os << c.name;
@@ -87,7 +89,7 @@ constexpr Picture kEmpty = {"..........", "..........", "..........", ".........
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroToSixLines, ClassicLineTest,
-    ::testing::Values(LineCase{"no_line", kEmpty, scene_test::kSingle, 0, 0, 0, 10, 0, {64.0f, 1015.8f}},
+    ::testing::Values(LineCase{"no_line", kEmpty, scene_test::kSingle, 0, 0, 0, 10, 0, {64.0f, 982.3f}},
                       LineCase{"one_row",
                                {"..........", "..........", "..........", "..........", "#########.",
                                 "..........", "..........", "..........", "..........", ".........."},
@@ -97,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                110,
                                10,
-                               {658.0f, 751.8f}},
+                               {629.0f, 751.8f}},
                       LineCase{"two_rows",
                                {"..........", "..........", "..........", "..........", "..........",
                                 "..........", "..........", "..........", "..########", "..########"},
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                                6,
                                2150,
                                55,
-                               {196.0f, 1015.8f}}),
+                               {196.0f, 982.3f}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class ClassicScoreDisplayTest : public SceneTestFixture {
@@ -190,6 +192,57 @@ TEST_F(ClassicScoreDisplayTest, ScoresNearTheTopOfTheRangeHoldThereInsteadOfWrap
     frames(2);
     EXPECT_EQ(scene->shownScore, INT_MAX);
     EXPECT_EQ(scene->curScoreLabel->text(), std::to_string(INT_MAX));
+}
+
+// The floating label at its highest, 0.5 s after it was shown: wholly on screen and below
+// the top bar, wherever the move was; away from the edges it starts where it always did.
+TEST_F(ClassicScoreDisplayTest, TheRisenLabelStaysOnScreenAndBelowTheTopBar) {
+    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
+    float topBarBottom = visible.height;
+    for (const char* name : {"btnprev", "btnreplay", "curScore", "maxScore_dongri"}) {
+        engine::Node* widget = nullptr;
+        for (engine::Node* child : scene->children()) {
+            if (auto* root = dynamic_cast<engine::ui::Widget*>(child)) widget = root->find(name);
+            if (widget != nullptr) break;
+        }
+        ASSERT_NE(widget, nullptr) << name;
+        topBarBottom = std::min(topBarBottom, scene->toLocal(widget->toWorld({0.0f, 0.0f})).y);
+    }
+    const struct {
+        const char* name;
+        int row, col;
+        int points;
+        bool moves;
+    } cases[] = {
+        {"last_column_six_lines", 5, 9, 2150, true},
+        {"first_column", 5, 0, 2150, false},  // the plus sign fits left of the cell
+        {"row_0", 0, 4, 90, true},
+        {"top_right_corner", 0, 9, 10000, true},
+        {"middle", 5, 4, 2150, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Vec2 point = scene->getPointByRowCol(c.row, c.col);
+        scene->animScore(point, c.points);
+        const auto digits = childrenAt<engine::ui::DigitLabel>(350);
+        const auto plus = childrenAt<engine::Sprite>(350);
+        ASSERT_EQ(digits.size(), 1u);
+        ASSERT_EQ(plus.size(), 1u);
+        EXPECT_EQ(digits[0]->text(), std::to_string(c.points)) << "the text stays";
+        const float startX = digits[0]->position().x - 3.0f;
+        EXPECT_EQ(startX != point.x || digits[0]->position().y != point.y, c.moves);
+        EXPECT_FLOAT_EQ(plus[0]->position().x, startX - 3.0f) << "side by side, 6 apart";
+        seconds(0.5f);
+        for (const engine::Node* part :
+             {static_cast<const engine::Node*>(digits[0]), static_cast<const engine::Node*>(plus[0])}) {
+            const engine::Rect box = part->boundsInParent();
+            EXPECT_GE(box.origin.x, 0.0f);
+            EXPECT_LE(box.origin.x + box.size.width, visible.width);
+            EXPECT_LE(box.origin.y + box.size.height, topBarBottom) << "over the top bar";
+        }
+        seconds(0.7f);
+        EXPECT_TRUE(childrenAt<engine::ui::DigitLabel>(350).empty()) << "gone after 1.1 s as before";
+    }
 }
 
 }  // namespace
