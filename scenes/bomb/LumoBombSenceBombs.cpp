@@ -2,10 +2,10 @@
 // explosion's shake that leads to the offer or the end of the game.
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "board/LumoGameElement.h"
-#include "core/CheckedMath.h"
 #include "engine/actions.h"
 #include "scenes/bomb/LumoBombSence.h"
 
@@ -21,8 +21,10 @@ constexpr int kDrawAgainNextMove = LumoBombSence::kMovesPerBomb - 1;
 
 void LumoBombSence::afterMoveWithoutLine() {
     notifyBomb();
-    // Saturating: a resumed record may hold INT_MAX; the draw test then runs on INT_MAX.
-    movesSinceBomb = checked::saturatingAdd(movesSinceBomb, 1);
+    // A resumed record may hold any count. At the top of the range it first drops by a
+    // multiple of 5: no overflow, and the draw comes on the move it would have come on.
+    if (movesSinceBomb == std::numeric_limits<int>::max()) movesSinceBomb %= kMovesPerBomb;
+    ++movesSinceBomb;
     if (movesSinceBomb % kMovesPerBomb == 0) randBomb();
 }
 

@@ -231,7 +231,7 @@ TEST_P(BombExtremeValuesTest, CountsAtTheEndsOfTheRangeResumeAndPlayOnWithoutWra
     placeSingle(0, 0);
     EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove);
     EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove);
-    EXPECT_EQ(bombCount(), 1) << "no draw on a saturated count";
+    EXPECT_EQ(bombCount(), 1) << "no draw: the count is not a multiple of 5";
     EXPECT_EQ(scene->isShaking(), c.explodes);
     // Stored as they stand, in the record's own format.
     expectCell(saved(4, 4), {kBombColour, 1, c.countAfterMove});
@@ -239,16 +239,52 @@ TEST_P(BombExtremeValuesTest, CountsAtTheEndsOfTheRangeResumeAndPlayOnWithoutWra
     if (!c.explodes) {
         placeSingle(0, 2);
         EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove - 1);
-        EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove);
+        EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove + 1) << "the count goes on";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Extremes, BombExtremeValuesTest,
-    ::testing::Values(ExtremeCase{"highest", INT_MAX, INT_MAX, INT_MAX - 1, INT_MAX, false},
+    // INT_MAX + 1 leaves 3 over a multiple of 5: the count goes on from 3.
+    ::testing::Values(ExtremeCase{"highest", INT_MAX, INT_MAX, INT_MAX - 1, 3, false},
                       ExtremeCase{"lowest", INT_MIN, INT_MIN, INT_MIN, INT_MIN + 1, true},
                       ExtremeCase{"highest_moves_lowest_count", INT_MIN, INT_MAX - 1, INT_MIN, INT_MAX,
                                   true}),
     [](const ::testing::TestParamInfo<ExtremeCase>& info) { return std::string(info.param.name); });
+
+// Whatever count a record holds, the next bomb comes on the move at which the count, taken
+// without limits, reaches a multiple of 5; then every fifth move again.
+TEST_F(BombSaveTest, AnyResumedCountKeepsTheEveryFifthMoveRhythm) {
+    const struct {
+        int saved;
+        int firstDrawMove;
+    } cases[] = {
+        {INT_MAX - 2, 5},                              // 2147483645, a multiple of 5
+        {INT_MAX - 1, 4}, {INT_MAX, 3}, {INT_MIN, 3},  // -2147483648 is 3 below a multiple of 5
+        {INT_MIN + 2, 1}, {0, 5},       {3, 2},
+    };
+    // Nine moves: a bomb drawn at the first move goes off only at the tenth.
+    constexpr int kMoves = 9;
+    // Free cells in rows 0 and 2, none of them completing a line.
+    const int cells[][2] = {{0, 0}, {0, 2}, {0, 4}, {0, 6}, {0, 8}, {2, 0}, {2, 2}, {2, 4}, {2, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        restartTheApp();
+        store({{44, {3, 0, 0}}}, 10, c.saved);
+        openScene();
+        ASSERT_EQ(scene->movesSinceBomb, c.saved);
+        seconds(0.5f);
+        std::vector<int> draws;
+        for (int move = 1; move <= kMoves; ++move) {
+            placeSingle(cells[move - 1][0], cells[move - 1][1]);
+            if (scene->movesSinceBomb == 0) draws.push_back(move);
+            seconds(0.5f);
+        }
+        std::vector<int> expected;
+        for (int move = c.firstDrawMove; move <= kMoves; move += 5) expected.push_back(move);
+        EXPECT_EQ(draws, expected);
+        EXPECT_GE(bombCount(), 1);
+    }
+}
 
 }  // namespace
