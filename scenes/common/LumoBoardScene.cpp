@@ -185,7 +185,9 @@ void LumoBoardScene::writeScoreLabels(int shown) {
 void LumoBoardScene::beginResume(int savedScore) {
     requestAds();
     hasShownVideo = engine::SettingsStore::shared().getInt(mode_.continueOfferKey, 0) == 1;
-    score = savedScore;
+    // Points only add up from 0, and the record keeps only scores of 1 or more: a negative
+    // saved score resumes as 0, so the screen shows what the next save will keep.
+    score = std::max(savedScore, 0);
     shownScore = score;  // shown at once, without counting up
     writeScoreLabels(score);
 }

@@ -3,6 +3,7 @@
 // entries that name no shape, values shorter or longer than the record. Each must resume
 // (or start anew) as the stored format says and then play on, every move saved as the
 // rules say; the sanitizer build runs these too.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -69,15 +70,21 @@ Record withTray(Record record, TraySlot a, TraySlot b, TraySlot c) {
 }
 
 /// Values from -1000 to 1000 in steps of 20 over the board, mixed so that no line is full.
-int sweptValue(int cell) { return -1000 + ((cell * 37) % 101) * 20; }
+int sweptValue(int cell) {
+    return -1000 + ((cell * 37) % 101) * 20;
+}
 
 struct CraftedCase {
     const char* name;
     Bytes stored;  ///< the mode's record value in the store; empty: the key is absent
     bool resumes;  ///< else a new game starts
 };
-void PrintTo(const CraftedCase& c, std::ostream* os) { *os << c.name; }
-std::string caseName(const ::testing::TestParamInfo<CraftedCase>& info) { return info.param.name; }
+void PrintTo(const CraftedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+std::string caseName(const ::testing::TestParamInfo<CraftedCase>& info) {
+    return info.param.name;
+}
 
 bool fitsAt(LumoClassicSence& scene, LumoPendingPoint* piece, int row, int col) {
     return scene.matchTileByRowAndCol(piece, row, col);
@@ -87,7 +94,8 @@ bool fitsAt(LumoBombSence& scene, LumoPendingPoint* piece, int row, int col) {
 }
 
 template <class GameScene>
-class CraftedRecordTest : public BoardSceneFixture<GameScene>, public ::testing::WithParamInterface<CraftedCase> {
+class CraftedRecordTest : public BoardSceneFixture<GameScene>,
+                          public ::testing::WithParamInterface<CraftedCase> {
 protected:
     using Fixture = BoardSceneFixture<GameScene>;
 
@@ -111,7 +119,8 @@ protected:
         for (std::size_t i = 0; i < kTraySize; ++i) {
             const LumoPendingHead* shape = this->scene->tray[i]->shape;
             ASSERT_NE(shape, nullptr);
-            EXPECT_EQ(gEnvObj.tileManager->getTiles(shape->group, shape->shapeIndex), shape) << "a catalogue shape";
+            EXPECT_EQ(gEnvObj.tileManager->getTiles(shape->group, shape->shapeIndex), shape)
+                << "a catalogue shape";
             const LumoPendingHead* named = gEnvObj.tileManager->getTiles(saved[i].group, saved[i].shapeIndex);
             if (this->GetParam().resumes && named != nullptr) {
                 EXPECT_EQ(shape, named) << "slot " << i << " keeps the shape it names";
@@ -126,7 +135,8 @@ protected:
         for (int move = 0; move < 3; ++move) {
             SCOPED_TRACE("move " + std::to_string(move + 1));
             Fixture::seconds(1.0f);
-            const std::optional<std::array<int, 3>> placement = this->scene->isBusy ? std::nullopt : firstPlacement();
+            const std::optional<std::array<int, 3>> placement =
+                this->scene->isBusy ? std::nullopt : firstPlacement();
             if (!placement) {
                 Fixture::seconds(3.0f);
                 EXPECT_FALSE(hasSavedGame()) << "a game that cannot go on ends, and its record is reset";
@@ -136,15 +146,17 @@ protected:
             const std::size_t trayBefore = this->scene->tray.size();
             this->drag(static_cast<std::size_t>((*placement)[0]), (*placement)[1], (*placement)[2]);
             ASSERT_EQ(this->scene->tray.size(), trayBefore) << "the drop was taken";
-            EXPECT_GE(this->scene->score, scoreBefore) << "a move never costs points, also at the top of the range";
+            EXPECT_GE(this->scene->score, scoreBefore)
+                << "a move never costs points, also at the top of the range";
             checkSaved(scoreBefore);
         }
     }
 
-    /// The score a move leaves in the record: the scene's, unless it is below 1 (not written).
-    void expectSavedScore(int recordScore, int recordScoreBefore, int sceneScoreBefore) const {
+    /// The score a move leaves in the record: the scene's, so the next resume shows what the
+    /// screen showed. Only scores of 1 or more are written, and every move earns points.
+    void expectSavedScore(int recordScore, int sceneScoreBefore) const {
         const int score = this->scene->score;
-        EXPECT_EQ(recordScore, score >= 1 ? score : recordScoreBefore);
+        EXPECT_EQ(recordScore, score) << "the screen and the record disagree";
         if (sceneScoreBefore == INT_MAX) {
             EXPECT_EQ(score, INT_MAX) << "the score saturates";
         }
@@ -181,7 +193,7 @@ TEST_P(CraftedClassicRecordTest, ResumesAsStoredAndPlaysOn) {
     const auto loaded = asLoaded<MatrixData>(c.stored);
     EXPECT_EQ(GameManage::validMatrixData(), c.resumes);
 
-    expectScore(c.resumes ? loaded.score : 0);
+    expectScore(c.resumes ? std::max(loaded.score, 0) : 0);  // a negative score resumes as 0
     for (int i = 0; i < kBoardCells; ++i) {
         const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
         ASSERT_NE(tile, nullptr);
@@ -193,7 +205,6 @@ TEST_P(CraftedClassicRecordTest, ResumesAsStoredAndPlaysOn) {
     }
     expectTray(loaded.tray);
 
-    int recordScore = GameManage::playerMatrixData.score;
     playOn(
         [&](int scoreBefore) {
             const MatrixData& record = GameManage::playerMatrixData;
@@ -201,8 +212,7 @@ TEST_P(CraftedClassicRecordTest, ResumesAsStoredAndPlaysOn) {
                 const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
                 EXPECT_EQ(record.cells[i], tile->isOccupied ? tile->colour : -1) << "cell " << i;
             }
-            expectSavedScore(record.score, recordScore, scoreBefore);
-            recordScore = record.score;
+            expectSavedScore(record.score, scoreBefore);
             expectOnDisk("matrixdata", record);
         },
         &GameManage::validMatrixData);
@@ -216,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedCase{"max_score_on_an_empty_board", bytesOf(classic(INT_MAX, {})), true},
         CraftedCase{"score_just_below_max_saturates", bytesOf(classic(INT_MAX - 3, {{0, 2}})), true},
         CraftedCase{"min_score_with_a_tile", bytesOf(classic(INT_MIN, {{0, 2}})), true},
+        CraftedCase{"negative_score_with_a_tile", bytesOf(classic(-500, {{0, 2}})), true},
         CraftedCase{"min_score_on_an_empty_board_is_no_game", bytesOf(classic(INT_MIN, {})), false},
         CraftedCase{"colours_from_minus_1000_to_1000",
                     [] {
@@ -224,10 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return bytesOf(r);
                     }(),
                     true},
-        CraftedCase{"colours_at_the_int_limits", bytesOf(classic(5, {{0, INT_MAX}, {1, INT_MIN}, {2, -2}})), true},
-        CraftedCase{"tray_pairs_that_name_no_shape", bytesOf(withTray(kOneTile, {INT_MIN, INT_MAX}, {12, 0}, {0, -1})),
+        CraftedCase{"colours_at_the_int_limits", bytesOf(classic(5, {{0, INT_MAX}, {1, INT_MIN}, {2, -2}})),
                     true},
-        CraftedCase{"tray_mixing_real_shapes_and_none", bytesOf(withTray(kOneTile, {11, 0}, {-1, -1}, {5, 3})), true},
+        CraftedCase{"tray_pairs_that_name_no_shape",
+                    bytesOf(withTray(kOneTile, {INT_MIN, INT_MAX}, {12, 0}, {0, -1})), true},
+        CraftedCase{"tray_mixing_real_shapes_and_none",
+                    bytesOf(withTray(kOneTile, {11, 0}, {-1, -1}, {5, 3})), true},
         CraftedCase{"only_the_cells", resized(bytesOf(kOneTile), 400), true},
         CraftedCase{"one_byte_short", resized(bytesOf(classic(70, {{9, 1}}, {4, 1})), 427), true},
         CraftedCase{"a_single_byte_fills_the_board_with_zeros", Bytes{0xff}, true},
@@ -245,7 +258,7 @@ TEST_P(CraftedBombRecordTest, ResumesAsStoredAndPlaysOn) {
     const auto loaded = asLoaded<BombMatrixData>(c.stored);
     EXPECT_EQ(GameManage::validBombMatrixData(), c.resumes);
 
-    expectScore(c.resumes ? loaded.score : 0);
+    expectScore(c.resumes ? std::max(loaded.score, 0) : 0);  // a negative score resumes as 0
     EXPECT_EQ(scene->movesSinceBomb, c.resumes ? loaded.movesSinceBomb : 0);
     for (int i = 0; i < kBoardCells; ++i) {
         const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
@@ -263,7 +276,6 @@ TEST_P(CraftedBombRecordTest, ResumesAsStoredAndPlaysOn) {
     }
     expectTray(loaded.tray);
 
-    int recordScore = GameManage::playerBombMatrixData.score;
     playOn(
         [&](int scoreBefore) {
             const BombMatrixData& record = GameManage::playerBombMatrixData;
@@ -281,15 +293,16 @@ TEST_P(CraftedBombRecordTest, ResumesAsStoredAndPlaysOn) {
                 }
             }
             EXPECT_EQ(record.movesSinceBomb, scene->movesSinceBomb);
-            expectSavedScore(record.score, recordScore, scoreBefore);
-            recordScore = record.score;
+            expectSavedScore(record.score, scoreBefore);
             expectOnDisk("bombmatrixdata", record);
         },
         &GameManage::validBombMatrixData);
 }
 
 constexpr BombCell kTile{4, 0, 0};
-constexpr BombCell bombAt(int count) { return BombCell{kBombColour, 1, count}; }
+constexpr BombCell bombAt(int count) {
+    return BombCell{kBombColour, 1, count};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Records, CraftedBombRecordTest,
