@@ -72,6 +72,23 @@ TEST(ScriptParser, AcceptsTheLanguageAndNamesWhatIsWrong) {
     }
 }
 
+TEST(ScriptParser, ANulByteIsNamedAsSuch) {
+    using namespace std::string_literals;
+    const struct {
+        std::string line;
+        const char* error;
+    } cases[] = {
+        {"launch\0"s, "a NUL byte at column 7"},
+        {"\0launch"s, "a NUL byte at column 1"},
+        {"step 1 # \0"s, "a NUL byte at column 10"},
+    };
+    for (const auto& c : cases) {
+        const lumo::script::ParsedLine parsed = parseLine(c.line);
+        EXPECT_FALSE(parsed.command.has_value());
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+    }
+}
+
 TEST(ScriptParser, WaitRoundsUpToWholeFramesWithoutFloatNoise) {
     const std::pair<const char*, long> cases[] = {{"wait 0", 0},     {"wait 0.1", 6},   {"wait 0.5", 30},
                                                   {"wait 0.36", 22}, {"wait 0.001", 1}, {"wait 2", 120}};
@@ -274,6 +291,39 @@ TEST_F(ScriptRunnerTest, AutoplayStopsAtABrokenInvariant) {
         EXPECT_FALSE(runner.runLine("autoplay 5", 5));
         EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.message);
     }
+}
+
+// A saved Classic game at 20,000 points in which nothing fits: every cell filled, three
+// 3 by 3 squares.
+std::string fullBoardRecordAt20000() {
+    std::string hex;
+    for (int i = 0; i < kBoardCells; ++i) hex += "02000000";
+    return hex + "204e0000" + "080000000000000008000000000000000800000000000000";
+}
+
+// The game ends above 10,000 points with "rate" unset while the score label is still
+// counting up after a big clearing: by the time the label has arrived, the game-over
+// dialog's count has too, and the rating dialog has opened over it. The player declines
+// it, restarts, and plays on.
+TEST_F(ScriptRunnerTest, AutoplayDeclinesTheRatingThatOpensOverTheGameOverDialog) {
+    std::ostringstream out, err;
+    lumo::script::ScriptRunner runner({}, out, err);
+    int line = 0;
+    for (const std::string& setUp :
+         {"store-hex matrixdata " + fullBoardRecordAt20000(), std::string("seed 4"), std::string("launch"),
+          std::string("tap-widget btnplay"), std::string("wait 0.6")}) {
+        ASSERT_TRUE(runner.runLine(setUp, ++line)) << err.str();
+    }
+    LumoBoardScene* scene = nullptr;
+    for (engine::Node* child : engine::Stage::shared().runningScene()->children()) {
+        if (auto* board = dynamic_cast<LumoBoardScene*>(child)) scene = board;
+    }
+    ASSERT_NE(scene, nullptr);
+    scene->shownScore = 17000;  // 1,000 frames of counting left
+    scene->curScoreLabel->setText("17000");
+    EXPECT_TRUE(runner.runLine("autoplay 5", ++line)) << err.str();
+    EXPECT_NE(out.str().find("\"games\":2"), std::string::npos) << out.str();
+    EXPECT_TRUE(runner.runLine("expect /settings/cancelRate 1", ++line)) << err.str();
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ public:
         const auto started = std::chrono::steady_clock::now();
         const long startFrame = s_.framesStepped;
         if (auto e = enterGameScene()) return e;
+        // A resumed game shows its score at once; the label counts on from there.
+        if (const LumoBoardScene* scene = game::runningBoardScene())
+            lastLabel_ = game::scoreLabelValue(*scene).value_or(0);
         {
             const WatchingFrames watching(s_, [this] { watchScoreLabel(); });
             if (auto e = playMoves()) return e;
@@ -143,9 +146,8 @@ private:
             answered = false;
             return std::nullopt;
         }
-        if (engine::Node* rating = game::topmostDialog(dialogs, "CommonRateMe")) {
-            return tap(*rating, topmostShownWidget(*rating, "s_btnno") != nullptr ? "s_btnno" : "btnno");
-        }
+        if (engine::Node* rating = game::topmostDialog(dialogs, "CommonRateMe"))
+            return declineRating(*rating);
         if (engine::Node* offer = game::topmostDialog(dialogs, "ShipinLayer"))
             return tap(*offer, "Button_close");
         if (engine::Node* pause = game::topmostDialog(dialogs, "LumoPauseSence"))
@@ -156,8 +158,17 @@ private:
         return std::nullopt;
     }
 
+    CommandError declineRating(engine::Node& rating) {
+        return tap(rating, topmostShownWidget(rating, "s_btnno") != nullptr ? "s_btnno" : "btnno");
+    }
+
     CommandError restartAfterGameOver(LumoBoardScene& scene, engine::Node& over) {
         if (auto e = scoreLabelReachesScore()) return e;
+        // The frames just stepped may have let the dialog's count arrive: above 10,000 points
+        // the rating dialog then opens over it and takes the touches.
+        dialogsKnown_ = false;
+        if (engine::Node* rating = game::topmostDialog(openDialogs(), "CommonRateMe"))
+            return declineRating(*rating);
         const engine::Retained<engine::Node> keep(&over);
         if (auto e = tapWidgetIn(over, "btnreplay")) return "autoplay: game-over dialog: " + *e;
         // The dialog restarts the scene at once, and the label starts again from 0.
