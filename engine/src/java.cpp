@@ -49,6 +49,7 @@ void FakeJava::record(const JavaMethod& m, const std::vector<JavaArg>& args) {
         // A released or foreign handle is the caller's bug; make it visible in the record.
         line += it == strings_.end() ? std::string("<dead string>") : "\"" + *it->second + "\"";
     }
+    if (calls_.size() >= kRecordedCalls) calls_.erase(calls_.begin());
     calls_.push_back(std::move(line));
     if (onCall) {
         const auto hook = onCall;  // the hook may replace itself

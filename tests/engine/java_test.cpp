@@ -91,6 +91,19 @@ TEST_F(FakeJavaTest, HookRunsAfterTheCallIsRecorded) {
     EXPECT_EQ(seen, (std::vector<std::size_t>{1}));
 }
 
+// A long self-play run takes no calls back until it ends: the record must not grow with it.
+TEST_F(FakeJavaTest, KeepsOnlyTheMostRecentCallsWhenNobodyTakesThem) {
+    const auto loaded = java.findStatic(kUtils, "isVideoAdLoaded", "()I");
+    const auto report = java.findStatic(kUtils, "reportScore", "(Ljava/lang/String;I)V");
+    const std::size_t made = FakeJava::kRecordedCalls + 10;
+    for (std::size_t i = 0; i + 1 < made; ++i) java.callInt(*loaded, {});
+    java.callVoid(*report, {7});
+    EXPECT_EQ(java.calls().size(), FakeJava::kRecordedCalls);
+    EXPECT_EQ(java.calls().back(), "reportScore (Ljava/lang/String;I)V 7");
+    EXPECT_EQ(java.takeCalls().size(), FakeJava::kRecordedCalls);
+    EXPECT_TRUE(java.calls().empty());
+}
+
 TEST(JavaTest, SharedStartsWithoutAJavaSide) {
     EXPECT_FALSE(engine::Java::shared().backend().findStatic(kUtils, "playAd", "()V"));
     engine::Java::shared().setBackend(std::make_unique<FakeJava>());

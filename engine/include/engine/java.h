@@ -70,6 +70,9 @@ public:
     JavaString makeString(const std::string& utf8) override;
     void releaseString(JavaString s) override;
 
+    /// The most recent calls since the last `takeCalls`: at most `kRecordedCalls`, so a long
+    /// session that nobody reads keeps flat memory.
+    static constexpr std::size_t kRecordedCalls = 1024;
     std::vector<std::string> takeCalls();
     [[nodiscard]] const std::vector<std::string>& calls() const { return calls_; }
     [[nodiscard]] int liveStrings() const { return static_cast<int>(strings_.size()); }
