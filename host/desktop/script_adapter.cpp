@@ -109,9 +109,11 @@ std::string storeHexLine(std::string_view key, const void* bytes, std::size_t si
 }
 
 bool runScenario(const std::string& file, const std::function<void()>& afterFrame) {
+    const std::string problem = script::scenarioFileProblem(file);
     std::ifstream scenario(file);
-    if (!scenario) {
-        engine::logError("cannot read the scenario '" + file + "'");
+    if (!problem.empty() || !scenario) {
+        engine::logError("cannot read the scenario '" + file +
+                         "': " + (problem.empty() ? "unreadable" : problem));
         return false;
     }
     HostScenario host(afterFrame, std::cout, std::cerr);

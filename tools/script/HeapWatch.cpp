@@ -42,7 +42,8 @@ std::optional<std::string> HeapWatch::broken() const {
     if (early_.empty() || late_.empty()) return std::string("the heap was not sampled in both stretches");
     const double growth = growthBytes();
     if (growth <= static_cast<double>(allowed_)) return std::nullopt;
-    return "the heap grew by " + std::to_string(static_cast<long long>(growth)) + " bytes between the first and the last stretch of moves";
+    return "the heap grew by " + std::to_string(static_cast<long long>(growth)) +
+           " bytes between the first and the last stretch of moves";
 }
 
 }  // namespace lumo::script

@@ -372,6 +372,9 @@ const std::map<std::string_view, Syntax>& syntaxTable() {
 }
 
 ParsedLine parse(std::string_view line) {
+    // Shown in a message, a NUL byte hides itself and all after it.
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos)
+        return {std::nullopt, "a NUL byte at column " + std::to_string(nul + 1) + ": a scenario is text"};
     Words words(withoutComment(line));
     const std::string_view name = words.next();
     if (name.empty()) return {};

@@ -1,5 +1,9 @@
 #include "ScriptRunner.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -11,6 +15,17 @@ ScriptRunner::ScriptRunner(RunnerOptions options, std::ostream& out, std::ostrea
     : state_(std::make_unique<RunnerState>(std::move(options), out, err)) {}
 
 ScriptRunner::~ScriptRunner() = default;
+
+std::string scenarioFileProblem(const std::string& path) {
+    std::error_code ignored;
+    // A directory opens like a file and then reads as empty: it would pass as a scenario
+    // that does nothing.
+    if (std::filesystem::is_directory(path, ignored)) return "it is a directory";
+    errno = 0;
+    const std::ifstream probe(path);
+    if (!probe) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    return {};
+}
 
 int ScriptRunner::run(std::istream& scenario) {
     std::string line;

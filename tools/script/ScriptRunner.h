@@ -49,4 +49,8 @@ private:
     std::unique_ptr<RunnerState> state_;
 };
 
+/// Why the scenario file at `path` cannot be run ("it is a directory", "No such file or
+/// directory", ...), or empty when it can be opened for reading.
+[[nodiscard]] std::string scenarioFileProblem(const std::string& path);
+
 }  // namespace lumo::script

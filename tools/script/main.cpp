@@ -42,10 +42,17 @@ int main(int argc, char** argv) {
     engine::EngineContext engine;
     lumo::script::ScriptRunner runner(std::move(options), std::cout, std::cerr);
     if (scenario.empty() || scenario == "-") return runner.run(std::cin);
+    const std::string problem = lumo::script::scenarioFileProblem(scenario);
     std::ifstream file(scenario);
-    if (!file) {
-        std::cerr << "lumo-script: cannot read '" << scenario << "'\n";
+    if (!problem.empty() || !file) {
+        std::cerr << "lumo-script: cannot read '" << scenario
+                  << "': " << (problem.empty() ? "unreadable" : problem) << '\n';
         return 2;
     }
-    return runner.run(file);
+    const int status = runner.run(file);
+    if (file.bad()) {
+        std::cerr << "lumo-script: reading '" << scenario << "' failed\n";
+        return 2;
+    }
+    return status;
 }
