@@ -132,8 +132,8 @@ void LumoBoardScene::animScore(engine::Vec2 point, int value) {
 
 engine::Vec2 LumoBoardScene::keepLabelInView(engine::Vec2 point, const engine::Node* digits,
                                              const engine::Node* plus) const {
-    // A label over the last column was cut at the screen's edge, and one over row 0 rose
-    // over the top bar's buttons: its start moves inward just enough.
+    // Left where it is, a label over the last column would be cut at the screen's edge, and
+    // one over row 0 would rise over the top bar's buttons: its start moves inward just enough.
     const float right = digits != nullptr ? kLabelGap + digits->contentSize().width : 0.0f;
     const float left = plus != nullptr ? kLabelGap + plus->contentSize().width * plus->scaleX() : 0.0f;
     float halfHeight = digits != nullptr ? digits->contentSize().height * 0.5f : 0.0f;
