@@ -110,6 +110,9 @@ void GameApplication::toMainMenuLayer() {
 }
 
 void GameApplication::enteredBackground() {
+    // A phone may end a background app without a word: what is set only in memory (a
+    // rating choice, the launch count) is written now.
+    GameManage::flushSettings();
     engine::Stage::shared().stopLoop();
     engine::Audio::shared().pauseMusic();
 }

@@ -98,7 +98,12 @@ void GameManage::saveData() {
     storeRecord("data", playerData);
     storeRecord("matrixdata", playerMatrixData);
     storeRecord("bombmatrixdata", playerBombMatrixData);
-    engine::SettingsStore::shared().flush();
+    flushSettings();
+}
+
+void GameManage::flushSettings() {
+    const bool saved = engine::SettingsStore::shared().flush();
+    (void)saved;  // see the header: nothing in the game changes when a save fails
 }
 
 void GameManage::addGameTimes(int n) {

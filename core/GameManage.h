@@ -46,6 +46,9 @@ public:
     static void loadData();
     /// Writes all three records and flushes the settings store.
     static void saveData();
+    /// Flushes the settings store. A failed save keeps memory whole for the next one to
+    /// write, and the store counts it for the host to show: the game plays on either way.
+    static void flushSettings();
 
     static void addGameTimes(int n);
     static void setGameMaxScore(int score);

@@ -149,7 +149,7 @@ void LumoMainMenuSence::onBtnSound(engine::Object* sender, engine::ui::TouchEven
     GameManage::SoundOn = !GameManage::SoundOn;
     engine::Audio::shared().setEffectsVolume(GameManage::SoundOn ? kEffectsVolumeOn : 0.0f);
     store.setInt("soundeffect", GameManage::SoundOn ? 1 : 0);
-    store.flush();
+    GameManage::flushSettings();
     showNormalImage(button, frame(GameManage::SoundOn ? "sound.png" : "no_sound.png"));
 }
 
@@ -164,7 +164,7 @@ void LumoMainMenuSence::onBtnMusic(engine::Object* sender, engine::ui::TouchEven
     engine::Audio& audio = engine::Audio::shared();
     if (GameManage::MusicOn && audio.music().paused) audio.resumeMusic();
     store.setInt("soundmusic", GameManage::MusicOn ? 1 : 0);
-    store.flush();
+    GameManage::flushSettings();
     showNormalImage(dynamic_cast<engine::ui::Button*>(sender),
                     frame(GameManage::MusicOn ? "music.png" : "no_music.png"));
 }

@@ -66,7 +66,7 @@ void LumoBoardScene::checkVideoOrOver() {
     // Flushed at once: an app stopped while the offer is open must not offer it again.
     engine::SettingsStore& settings = engine::SettingsStore::shared();
     settings.setInt(mode_.continueOfferKey, 1);
-    settings.flush();
+    GameManage::flushSettings();
 }
 
 void LumoBoardScene::onVideoReward() {

@@ -97,19 +97,25 @@ TEST_F(SettingsFileTest, CrashBeforeTheRenameKeepsTheOldState) {
     store.open(path);
     store.setInt("score", 100);
     ASSERT_TRUE(store.flush());
+    store.reset();
 
-    // The crash: the new state reached the temporary file, the rename never happened.
+    // The crash: the new state reached a temporary file, the rename never happened (the
+    // names of earlier builds and of this one).
     SettingsStore newer;
     newer.setInt("score", 200);
-    lumo_test::writeFile(path + ".tmp", newer.serialise());
+    for (const std::string& stale : {path + ".tmp", path + ".tmp-4242-7"})
+        lumo_test::writeFile(stale, newer.serialise());
 
     SettingsStore reopened;
     reopened.open(path);
     EXPECT_EQ(reopened.getInt("score", 0), 100);
+    // The writer that holds the lock clears what a killed writer left.
+    EXPECT_FALSE(lumo_test::fileExists(path + ".tmp"));
+    EXPECT_FALSE(lumo_test::fileExists(path + ".tmp-4242-7"));
 
-    // The next flush replaces the stale temporary file rather than tripping on it.
     reopened.setInt("score", 300);
     ASSERT_TRUE(reopened.flush());
+    reopened.reset();
     SettingsStore last;
     last.open(path);
     EXPECT_EQ(last.getInt("score", 0), 300);
@@ -121,6 +127,8 @@ TEST_F(SettingsFileTest, FlushIntoAMissingDirectoryFailsAndLogs) {
     store.setInt("x", 1);
     EXPECT_FALSE(store.flush());
     EXPECT_TRUE(logs.has("cannot flush", "no-such-dir"));
+    EXPECT_EQ(store.failedFlushes(), 1);
+    EXPECT_TRUE(store.failing());
     EXPECT_EQ(store.getInt("x", 0), 1);  // memory is untouched
 }
 
@@ -147,77 +155,173 @@ TEST(SettingsParse, AcceptsBothHexCasesAndEncodedKeys) {
     EXPECT_EQ(store.getInt("", 0), -5);
 }
 
-struct DamagedCase {
+using engine::SettingsTextState;
+
+struct ReadingCase {
     const char* what;
     std::string text;
-    const char* logged;  // "truncated" or "corrupt"
+    SettingsTextState state;
+    std::map<std::string, int> kept;  // the records read from it
+    const char* reason;               // a word the reason holds
 };
 
-std::vector<DamagedCase> damagedCases() {
-    const std::string good = withChecksum("lumo-settings 1\nint score 5\n");
+std::vector<ReadingCase> readingCases() {
+    const std::string body = "lumo-settings 1\nint a 1\nint score 5\n";
+    const std::string good = withChecksum(body);
+    const std::map<std::string, int> all{{"a", 1}, {"score", 5}};
     std::string badSum = good;
     badSum[badSum.size() - 2] = badSum[badSum.size() - 2] == '0' ? '1' : '0';
     std::string flippedValue = good;
-    flippedValue[flippedValue.find("5")] = '6';
+    flippedValue[flippedValue.find('5')] = '6';
+    std::string brokenValue = good;
+    brokenValue[brokenValue.find('5')] = 'x';
+    std::string crlf;
+    for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return {
-        {"empty file", "", "truncated"},
-        {"garbage", "\x89PNG\r\n\x1a\n\xff\xfe garbage", "truncated"},
-        {"no final newline", good.substr(0, good.size() - 1), "truncated"},
-        {"lost checksum line", "lumo-settings 1\nint score 5\n", "truncated"},
-        {"checksum line only", withChecksum(""), "corrupt"},
-        {"bad checksum", badSum, "corrupt"},
-        {"value changed after checksum", flippedValue, "corrupt"},
-        {"short checksum", "lumo-settings 1\nchecksum 1234\n", "corrupt"},
-        {"unknown header", withChecksum("lumo-settings 2\nint score 5\n"), "corrupt"},
-        {"missing header", withChecksum("int score 5\n"), "corrupt"},
-        {"int above 32 bits", withChecksum("lumo-settings 1\nint score 2147483648\n"), "corrupt"},
-        {"int below 32 bits", withChecksum("lumo-settings 1\nint score -2147483649\n"), "corrupt"},
-        {"int with plus sign", withChecksum("lumo-settings 1\nint score +5\n"), "corrupt"},
-        {"int with trailing junk", withChecksum("lumo-settings 1\nint score 5x\n"), "corrupt"},
-        {"empty int", withChecksum("lumo-settings 1\nint score \n"), "corrupt"},
-        {"two fields", withChecksum("lumo-settings 1\nint score\n"), "corrupt"},
-        {"four fields", withChecksum("lumo-settings 1\nint score 5 6\n"), "corrupt"},
-        {"odd hex", withChecksum("lumo-settings 1\nbytes data abc\n"), "corrupt"},
-        {"non-hex bytes", withChecksum("lumo-settings 1\nbytes data zz\n"), "corrupt"},
-        {"unknown kind", withChecksum("lumo-settings 1\nfloat score 5\n"), "corrupt"},
-        {"broken escape", withChecksum("lumo-settings 1\nint a%4 5\n"), "corrupt"},
-        {"raw byte in key", withChecksum("lumo-settings 1\nint a/b 5\n"), "corrupt"},
-        {"duplicate key", withChecksum("lumo-settings 1\nint a 1\nint a 2\n"), "corrupt"},
-        {"blank line", withChecksum("lumo-settings 1\n\nint a 1\n"), "corrupt"},
-        {"carriage returns", withChecksum("lumo-settings 1\r\nint a 1\r\n"), "corrupt"},
+        {"as written", good, SettingsTextState::Intact, all, ""},
+        {"no final newline", good.substr(0, good.size() - 1), SettingsTextState::Flawed, all,
+         "final newline"},
+        {"trailing blank lines", good + "\n\n", SettingsTextState::Flawed, all, "blank"},
+        {"carriage returns", crlf, SettingsTextState::Flawed, all, "CRLF"},
+        {"empty file", "", SettingsTextState::Damaged, {}, "truncated"},
+        {"garbage", "\x89PNG\r\n\x1a\n\xff\xfe garbage", SettingsTextState::Damaged, {}, "truncated"},
+        {"lost checksum line", body, SettingsTextState::Damaged, all, "truncated"},
+        {"cut inside a record",
+         body.substr(0, body.size() - 2),
+         SettingsTextState::Damaged,
+         {{"a", 1}},
+         "truncated"},
+        {"checksum line only", withChecksum(""), SettingsTextState::Damaged, {}, "corrupt"},
+        {"bad checksum digit", badSum, SettingsTextState::Damaged, all, "checksum mismatch"},
+        // Without a checksum of its own a record changed in place cannot be told from a
+        // whole one; the changed value is what the file holds.
+        {"value changed in place",
+         flippedValue,
+         SettingsTextState::Damaged,
+         {{"a", 1}, {"score", 6}},
+         "checksum mismatch"},
+        {"value broken in place", brokenValue, SettingsTextState::Damaged, {{"a", 1}}, "corrupt"},
+        {"blank line inside", withChecksum("lumo-settings 1\nint a 1\n\nint score 5\n"),
+         SettingsTextState::Damaged, all, "blank"},
+        {"short checksum",
+         "lumo-settings 1\nint a 1\nchecksum 1234\n",
+         SettingsTextState::Damaged,
+         {{"a", 1}},
+         "malformed checksum"},
+        {"unknown header",
+         withChecksum("lumo-setting 1\nint a 1\n"),
+         SettingsTextState::Damaged,
+         {{"a", 1}},
+         "header"},
+        {"missing header", withChecksum("int a 1\n"), SettingsTextState::Damaged, {{"a", 1}}, "header"},
+        {"int above 32 bits",
+         withChecksum("lumo-settings 1\nint a 1\nint score 2147483648\n"),
+         SettingsTextState::Damaged,
+         {{"a", 1}},
+         "32-bit"},
+        {"int below 32 bits",
+         withChecksum("lumo-settings 1\nint score -2147483649\n"),
+         SettingsTextState::Damaged,
+         {},
+         "32-bit"},
+        {"int with plus sign",
+         withChecksum("lumo-settings 1\nint score +5\n"),
+         SettingsTextState::Damaged,
+         {},
+         "32-bit"},
+        {"int with trailing junk",
+         withChecksum("lumo-settings 1\nint score 5x\n"),
+         SettingsTextState::Damaged,
+         {},
+         "32-bit"},
+        {"empty int",
+         withChecksum("lumo-settings 1\nint score \n"),
+         SettingsTextState::Damaged,
+         {},
+         "32-bit"},
+        {"two fields",
+         withChecksum("lumo-settings 1\nint score\n"),
+         SettingsTextState::Damaged,
+         {},
+         "malformed"},
+        {"four fields",
+         withChecksum("lumo-settings 1\nint score 5 6\n"),
+         SettingsTextState::Damaged,
+         {},
+         "malformed"},
+        {"odd hex", withChecksum("lumo-settings 1\nbytes data abc\n"), SettingsTextState::Damaged, {}, "hex"},
+        {"non-hex bytes",
+         withChecksum("lumo-settings 1\nbytes data zz\n"),
+         SettingsTextState::Damaged,
+         {},
+         "hex"},
+        {"broken escape",
+         withChecksum("lumo-settings 1\nint a%4 5\n"),
+         SettingsTextState::Damaged,
+         {},
+         "key"},
+        {"raw byte in key",
+         withChecksum("lumo-settings 1\nint a/b 5\n"),
+         SettingsTextState::Damaged,
+         {},
+         "key"},
+        {"duplicate key",
+         withChecksum("lumo-settings 1\nint a 1\nint a 2\n"),
+         SettingsTextState::Damaged,
+         {{"a", 1}},
+         "duplicate"},
+        {"a newer version",
+         withChecksum("lumo-settings 2\nint a 1\n"),
+         SettingsTextState::Newer,
+         {},
+         "newer"},
+        {"a record kind of a newer build",
+         withChecksum("lumo-settings 1\nint a 1\nfloat score 5\n"),
+         SettingsTextState::Newer,
+         {{"a", 1}},
+         "float"},
+        {"an unknown kind under a bad checksum",
+         "lumo-settings 1\nint a 1\nfloat score 5\nchecksum 00000000\n",
+         SettingsTextState::Damaged,
+         {{"a", 1}},
+         "corrupt"},
     };
 }
 
-TEST_F(SettingsFileTest, DamagedFilesReadAsEmptyAndSayWhy) {
-    for (const DamagedCase& c : damagedCases()) {
+TEST(SettingsText, ReadsWhatIsWholeAndSaysWhatIsWrong) {
+    for (const ReadingCase& c : readingCases()) {
         SCOPED_TRACE(c.what);
+        const engine::SettingsText read = engine::readSettingsText(c.text);
+        EXPECT_EQ(read.state, c.state) << read.reason;
+        EXPECT_EQ(read.ints, c.kept);
+        EXPECT_NE(read.reason.find(c.reason), std::string::npos) << read.reason;
+
+        // `parse` takes only a whole store, and leaves memory empty otherwise.
         SettingsStore parsed;
         parsed.setInt("before", 1);
-        EXPECT_FALSE(parsed.parse(c.text));
-        EXPECT_TRUE(parsed.ints().empty());
-        EXPECT_TRUE(parsed.blobs().empty());
-
-        lumo_test::writeFile(path, c.text);
-        logs.clear();
-        SettingsStore opened;
-        opened.open(path);
-        EXPECT_TRUE(opened.ints().empty());
-        EXPECT_TRUE(logs.has(path, c.logged)) << logs.all();
+        const bool whole = c.state == SettingsTextState::Intact || c.state == SettingsTextState::Flawed;
+        EXPECT_EQ(parsed.parse(c.text), whole);
+        EXPECT_EQ(parsed.ints(), whole ? c.kept : (std::map<std::string, int>{}));
     }
 }
 
-TEST(SettingsParse, EveryProperPrefixOfAFileIsRejected) {
+TEST(SettingsText, APrefixOfAFileKeepsOnlyTrueRecords) {
     SettingsStore full;
     full.setInt("soundeffect", 1);
     full.setInt("playTimes", -12);
     full.setBytes("data", {1, 2, 3, 4});
+    full.setBytes("matrixdata", std::vector<unsigned char>(40, 0xAB));
     const std::string text = full.serialise();
     for (std::size_t n = 0; n < text.size(); ++n) {
-        SettingsStore store;
-        EXPECT_FALSE(store.parse(std::string_view(text).substr(0, n))) << "prefix of " << n << " bytes";
+        SCOPED_TRACE(::testing::Message() << "prefix of " << n << " bytes");
+        const engine::SettingsText read = engine::readSettingsText(std::string_view(text).substr(0, n));
+        // Only the final newline may be missing for the file to count as whole.
+        EXPECT_EQ(read.state, n + 1 == text.size() ? SettingsTextState::Flawed : SettingsTextState::Damaged);
+        // A record cut short (a shorter number, fewer bytes) is never taken for a whole one.
+        for (const auto& [key, value] : read.ints) EXPECT_EQ(full.ints().at(key), value) << key;
+        for (const auto& [key, value] : read.blobs) EXPECT_EQ(full.blobs().at(key), value) << key;
     }
-    SettingsStore store;
-    EXPECT_TRUE(store.parse(text));
+    EXPECT_EQ(engine::readSettingsText(text).state, SettingsTextState::Intact);
 }
 
 }  // namespace

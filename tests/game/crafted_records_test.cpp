@@ -102,7 +102,7 @@ protected:
     void openOn(const char* key) {
         const CraftedCase& c = this->GetParam();
         if (!c.stored.empty()) engine::SettingsStore::shared().setBytes(key, c.stored);
-        engine::SettingsStore::shared().flush();
+        ASSERT_TRUE(engine::SettingsStore::shared().flush());
         this->launch();
         std::srand(7);
         this->openScene();
