@@ -45,7 +45,8 @@ protected:
         resetGame();
         std::error_code ignored;
         std::filesystem::remove(settingsPath, ignored);
-        std::filesystem::remove(settingsPath.string() + ".tmp", ignored);
+        for (const char* beside : {".tmp", ".bak", ".lock"})
+            std::filesystem::remove(settingsPath.string() + beside, ignored);
     }
 
     /// What a new process starts with: a fresh engine (on the same settings file, not yet
