@@ -1,4 +1,4 @@
-// crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR]
+// crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR] [--writers 1|2]
 //
 // Starts the victim on one settings file again and again and kills it with SIGKILL after a
 // random delay. After every kill it reopens the store and checks that it opens, is neither
@@ -6,6 +6,11 @@
 // saw complete, or the one it had begun (the kill came between the rename and the journal
 // line). The move number the store carries must then be the last completed move, or the one
 // after it. Prints one summary line; exit status 0 when every kill passed.
+//
+// With --writers 2, each round starts two victims on the same file, the second a random
+// moment after the first, and kills each at its own random instant: the store must then be
+// whole and be the file as the round found it, or a replacement one of the two completed or
+// had begun. Mixed bytes of two writers, or a torn file, fail the round.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,6 +30,7 @@
 #include "core/GameRecords.h"
 #include "crash_log.h"
 #include "engine/settings.h"
+#include "engine/settings_text.h"
 
 namespace {
 
@@ -33,6 +40,7 @@ struct Options {
     int maxDelayMs = 150;
     unsigned seed = 1;
     std::string dir;
+    int writers = 1;
 };
 
 struct Tally {
@@ -104,6 +112,105 @@ pid_t startVictim(const Options& o, const std::filesystem::path& settings,
     return pid;
 }
 
+struct PairTally {
+    long rounds = 0;
+    long unchanged = 0;   ///< neither victim replaced the file
+    long oneWriter = 0;   ///< one victim saved, the other was kept out by the lock
+    long bothInTurn = 0;  ///< one died before the other opened, so both saved in turn
+    long failures = 0;
+};
+
+/// Empty when the file after a round of two writers is whole and one of theirs.
+std::string judgePair(const std::filesystem::path& settings, const std::optional<std::string>& before,
+                      const crashkill::JournalState& a, const crashkill::JournalState& b) {
+    if (!std::filesystem::exists(settings)) {
+        return before || a.commits > 0 || b.commits > 0 ? "the settings file is gone" : "";
+    }
+    const std::string text = readFile(settings);
+    if (engine::readSettingsText(text).state != engine::SettingsTextState::Intact)
+        return "the settings file is not whole (truncated, corrupt or mixed)";
+    const std::string hash = crashkill::hex(crashkill::fnv1a(text));
+    for (const std::optional<std::string>& known :
+         {before, a.lastCommit, a.pendingIntent, b.lastCommit, b.pendingIntent}) {
+        if (known && *known == hash) return {};
+    }
+    return "the store is none of the saves the two writers made or began";
+}
+
+int runPairs(const Options& o, const std::filesystem::path& dir, std::mt19937& random) {
+    const std::filesystem::path settings = dir / "lumo.settings";
+    const std::filesystem::path journals[2] = {dir / "journal-a", dir / "journal-b"};
+    std::uniform_int_distribution<int> delayUs(1000, o.maxDelayMs * 1000);
+    std::uniform_int_distribution<int> secondStartUs(0, o.maxDelayMs * 500);
+    PairTally tally;
+    const auto started = std::chrono::steady_clock::now();
+    for (long round = 0; round < o.kills; ++round) {
+        std::optional<std::string> before;
+        if (std::filesystem::exists(settings)) before = crashkill::hex(crashkill::fnv1a(readFile(settings)));
+        for (const auto& journal : journals) std::filesystem::remove(journal);
+
+        // Event times from the round's start: the second starts late, each dies at its own time.
+        const int startB = secondStartUs(random);
+        const int killAt[2] = {delayUs(random), startB + delayUs(random)};
+        pid_t pids[2] = {startVictim(o, settings, journals[0], static_cast<unsigned>(random())), -1};
+        const auto t0 = std::chrono::steady_clock::now();
+        auto sleepUntil = [&](int us) { std::this_thread::sleep_until(t0 + std::chrono::microseconds(us)); };
+        bool killed[2] = {false, false};
+        auto killOne = [&](int i) {
+            if (pids[i] > 0) ::kill(pids[i], SIGKILL);
+            killed[i] = true;
+        };
+        if (killAt[0] < startB) {
+            sleepUntil(killAt[0]);
+            killOne(0);
+        }
+        sleepUntil(startB);
+        pids[1] = startVictim(o, settings, journals[1], static_cast<unsigned>(random()));
+        const int first = killed[0] || killAt[1] < killAt[0] ? 1 : 0;
+        for (int i : {first, 1 - first}) {
+            if (killed[i]) continue;
+            sleepUntil(killAt[i]);
+            killOne(i);
+        }
+        std::string problem;
+        for (pid_t pid : pids) {
+            int status = 0;
+            if (pid < 0) {
+                problem = "fork failed";
+                continue;
+            }
+            ::waitpid(pid, &status, 0);
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+                problem = "a victim stopped by itself (status " + std::to_string(status) + ")";
+        }
+        ++tally.rounds;
+        const crashkill::JournalState a = crashkill::readJournal(readFile(journals[0]));
+        const crashkill::JournalState b = crashkill::readJournal(readFile(journals[1]));
+        if (problem.empty()) problem = judgePair(settings, before, a, b);
+        if (!problem.empty()) {
+            ++tally.failures;
+            std::fprintf(stderr, "round %ld: %s\n", round + 1, problem.c_str());
+            std::error_code ignored;
+            std::filesystem::copy_file(settings, dir / ("failed-" + std::to_string(round + 1) + ".settings"),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        const bool savedA = a.commits > 0 || a.pendingIntent;
+        const bool savedB = b.commits > 0 || b.pendingIntent;
+        if (savedA && savedB)
+            ++tally.bothInTurn;
+        else if (savedA || savedB)
+            ++tally.oneWriter;
+        else
+            ++tally.unchanged;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf(
+        "crashkill: %ld rounds of two writers in %.1f s; one saved while the other was locked out %ld, "
+        "both saved in turn %ld, neither saved %ld; failures %ld\n",
+        tally.rounds, seconds, tally.oneWriter, tally.bothInTurn, tally.unchanged, tally.failures);
+    return tally.failures == 0 ? 0 : 1;
+}
+
 bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -118,10 +225,13 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.seed = static_cast<unsigned>(std::atol(value));
         else if (key == "--dir")
             o.dir = value;
+        else if (key == "--writers")
+            o.writers = std::atoi(value);
         else
             return false;
     }
-    return argc % 2 == 1 && !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0;
+    return argc % 2 == 1 && !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0 &&
+           (o.writers == 1 || o.writers == 2);
 }
 
 }  // namespace
@@ -131,7 +241,8 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, o)) {
         std::fprintf(
             stderr,
-            "usage: crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR]\n");
+            "usage: crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR] "
+            "[--writers 1|2]\n");
         return 2;
     }
     const engine::EngineContext engine;
@@ -153,6 +264,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove(journalPath);
 
     std::mt19937 random(o.seed);
+    if (o.writers == 2) {
+        const int result = runPairs(o, dir, random);
+        if (result == 0 && ownDir) std::filesystem::remove_all(dir);
+        return result;
+    }
     std::uniform_int_distribution<int> delayMs(1, o.maxDelayMs);
     Tally tally;
     const auto started = std::chrono::steady_clock::now();

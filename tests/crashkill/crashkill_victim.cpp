@@ -32,15 +32,15 @@ void writeLine(const std::string& line) {
     if (::write(journal, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
 }
 
-std::string readFile(const char* path) {
-    std::string text;
+/// False when the file cannot be opened.
+bool readFile(const char* path, std::string& text) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) std::abort();
+    if (fd < 0) return false;
     char buffer[8192];
     ssize_t n = 0;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
-    return text;
+    return true;
 }
 
 [[noreturn]] void fail(const std::string& why) {
@@ -51,12 +51,12 @@ std::string readFile(const char* path) {
 }  // namespace
 
 extern "C" int __wrap_rename(const char* from, const char* to) {  // NOLINT(bugprone-reserved-identifier)
-    const bool isStore = to == settingsPath;
-    std::string hash;
-    if (isStore) {
-        hash = crashkill::hex(crashkill::fnv1a(readFile(from)));
-        writeLine("intent " + hash);
-    }
+    // A temporary file that is not there (another writer took it) is no replacement: the
+    // rename fails and the save with it.
+    std::string text;
+    const bool isStore = to == settingsPath && readFile(from, text);
+    const std::string hash = isStore ? crashkill::hex(crashkill::fnv1a(text)) : "";
+    if (isStore) writeLine("intent " + hash);
     const int result = __real_rename(from, to);
     if (isStore && result == 0) writeLine("commit " + hash);
     return result;
