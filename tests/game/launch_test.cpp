@@ -126,6 +126,17 @@ TEST_F(LaunchTest, MusicSwitchedOffStillStartsAndStaysPausedAfterTheBackground) 
     }
 }
 
+TEST_F(LaunchTest, GoingToTheBackgroundSavesWhatIsOnlyInMemory) {
+    GameApplication& app = launch();
+    // The launch count and a rating choice are set without a save of their own.
+    engine::SettingsStore::shared().setInt("rate", 1);
+    EXPECT_EQ(storeOnDisk().getInt("playTimes", 0), 0);
+    app.enteredBackground();
+    const engine::SettingsStore disk = storeOnDisk();
+    EXPECT_EQ(disk.getInt("playTimes", 0), 1);
+    EXPECT_EQ(disk.getInt("rate", 0), 1);
+}
+
 TEST_F(LaunchTest, TheSurfaceAndTheOneApplication) {
     GameApplication* first = lumoStartLibrary();
     const engine::SurfaceAttributes s = first->surfaceAttributes();

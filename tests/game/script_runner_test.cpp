@@ -172,6 +172,18 @@ TEST_F(ScriptRunnerTest, ReportsTheFirstFailingLineAndStops) {
     }
 }
 
+TEST_F(ScriptRunnerTest, AFileAnotherGameHasOpenStopsTheRunAtLaunch) {
+    const std::string path = settingsPath.string() + ".other";
+    engine::SettingsStore otherGame;
+    otherGame.open(path);
+    const Result r = run("settings " + path + "\nlaunch\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "line 2: the settings file '" + path + "' is open in another game");
+    otherGame.reset();
+    for (const char* file : {"", ".lock"}) std::filesystem::remove(path + file);
+}
+
 TEST_F(ScriptRunnerTest, ExpectLeavesTheSinceLastDumpListsToDump) {
     const Result r =
         run("launch\n"

@@ -39,6 +39,7 @@ nlohmann::json currentDump(RunnerState& s) {
     dump["ended"] = engine::Stage::shared().mainLoopEnded();
     dump["records"] = storedRecords();
     dump["settings"] = engine::SettingsStore::shared().ints();
+    dump["failedSaves"] = engine::SettingsStore::shared().failedFlushes();
     dump["sounds"] = s.sounds;
     dump["music"] = music();
     dump["effectsVolume"] = rounded(engine::Audio::shared().effectsVolume());
