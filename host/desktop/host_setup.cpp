@@ -16,6 +16,7 @@
 #include "engine/stage.h"
 #include "java_side.h"
 #include "notice_overlay.h"
+#include "save_notice.h"
 #include "settings_location.h"
 
 namespace lumo::desktop {
@@ -34,6 +35,7 @@ void openSettings(const HostOptions& options) {
     }
     engine::logDebug("settings: " + path);
     engine::SettingsStore::shared().open(path);
+    announceSaving(engine::SettingsStore::shared());
 }
 
 void setAssetsRoot(const HostOptions& options, const host::DataLocation& data) {

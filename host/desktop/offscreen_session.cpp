@@ -60,6 +60,7 @@ SDL_Surface* OffscreenSession::draw() {
     if (!engine_ || !engine_->stage().hasView()) return surface_;
     list_.clear();
     engine_->stage().render(list_);
+    saveFailures_.update(engine_->settings());
     notice::drawOver(list_, engine_->stage().view().visibleSize());
     return replay(list_);
 }

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "engine/context.h"
 #include "engine/draw_list.h"
+#include "save_notice.h"
 #include "sdl_libraries.h"
 
 struct SDL_Renderer;
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<SdlFrameRenderer> frameRenderer_;
     engine::DrawList list_;
     std::unique_ptr<engine::EngineContext> engine_;
+    SaveFailureNotice saveFailures_;
 };
 
 }  // namespace lumo::desktop

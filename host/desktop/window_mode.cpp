@@ -18,6 +18,7 @@
 #include "keyboard_play.h"
 #include "mixer_audio.h"
 #include "process_figures.h"
+#include "save_notice.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
 #include "start_bench.h"
@@ -107,6 +108,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     ChangedFrames frames([&renderer](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
         renderer.present(list, size, origin);
     });
+    SaveFailureNotice saveFailures;
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
     attachKeyboardPlay(events, keyboard, &java);
@@ -135,6 +137,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
         stage.frame(static_cast<float>(dt));
         keyboard.frame();
 
+        saveFailures.update(engine::SettingsStore::shared());
         if (frames.show() && !firstFrameAt) {
             firstFrameAt = SDL_GetPerformanceCounter();
             figures.firstFrameMs = secondsSinceProcessStart() * 1000.0;

@@ -1,0 +1,26 @@
+#pragma once
+// What the window tells the player about saving: once at the start when the store will not
+// save (the game is open elsewhere, the file cannot be read or is of a newer version), and
+// for as long as saves fail (a full disk, a read-only folder).
+#include <string>
+
+#include "engine/settings.h"
+
+namespace lumo::desktop {
+
+/// The line for a store that will not save; empty when it saves.
+[[nodiscard]] std::string notSavingNotice(engine::NotSaving why);
+
+/// Shows the not-saving line, if any, once.
+void announceSaving(const engine::SettingsStore& store);
+
+/// Called every frame: keeps "Saving failed" up while the store's saves fail.
+class SaveFailureNotice {
+public:
+    void update(const engine::SettingsStore& store);
+
+private:
+    bool shown_ = false;
+};
+
+}  // namespace lumo::desktop

@@ -1,0 +1,83 @@
+// What the window says about saving: once when the store will not save, and for as long as
+// saves fail, gone after the next good save.
+#include "save_notice.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform.h"
+#include "notice_overlay.h"
+
+namespace lumo::desktop {
+namespace {
+
+class SaveNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Platform::shared().setBackend(std::make_unique<engine::RecordingPlatform>());
+        char pattern[] = "/tmp/lumo-notice-XXXXXX";
+        dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override {
+        notice::hide();
+        engine::Platform::shared().reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SaveNoticeTest, AStoreThatWillNotSaveSaysSoOnceAndNotAsAFailure) {
+    const std::string path = (dir / "settings.lumo").string();
+    engine::SettingsStore firstWindow;
+    firstWindow.open(path);
+    engine::SettingsStore secondWindow;
+    secondWindow.open(path);
+
+    announceSaving(firstWindow);
+    EXPECT_EQ(notice::current(), "");
+    announceSaving(secondWindow);
+    EXPECT_EQ(notice::current(), "Already open in another window: not saving");
+
+    SaveFailureNotice failures;
+    EXPECT_FALSE(secondWindow.flush());
+    failures.update(secondWindow);
+    EXPECT_EQ(notice::current(), "Already open in another window: not saving");
+}
+
+TEST_F(SaveNoticeTest, FailingSavesShowUntilASaveSucceeds) {
+    const std::filesystem::path folder = dir / "later";
+    engine::SettingsStore store;
+    store.open((folder / "settings.lumo").string());
+    SaveFailureNotice failures;
+
+    struct Step {
+        const char* what;
+        bool folderExists;
+        const char* shown;
+    };
+    for (const Step& step : {Step{"a save into a missing folder", false, "Saving failed: is the disk full?"},
+                             Step{"another failure", false, "Saving failed: is the disk full?"},
+                             Step{"the folder is back", true, ""}}) {
+        SCOPED_TRACE(step.what);
+        if (step.folderExists) std::filesystem::create_directories(folder);
+        EXPECT_EQ(store.flush(), step.folderExists);
+        failures.update(store);
+        EXPECT_EQ(notice::current(), step.shown);
+    }
+}
+
+TEST_F(SaveNoticeTest, EveryReasonForNotSavingHasAShortLine) {
+    for (engine::NotSaving why : {engine::NotSaving::InUse, engine::NotSaving::Unreadable,
+                                  engine::NotSaving::Newer, engine::NotSaving::CannotSetAside}) {
+        const std::string line = notSavingNotice(why);
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(line.size(), 44U) << line << ": the notice bar is one line on a phone-sized frame";
+    }
+    EXPECT_EQ(notSavingNotice(engine::NotSaving::No), "");
+}
+
+}  // namespace
+}  // namespace lumo::desktop
