@@ -137,7 +137,8 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 FileLock::Result FileLock::acquire(const std::string& lockPath, std::string& error) {
     release();
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Read-only is enough for flock, and works on a lock file another user made.
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = lastError();
         return Result::Failed;

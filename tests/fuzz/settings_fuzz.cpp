@@ -2,13 +2,15 @@
 // whose checksum line is made right (else nearly every mutation would stop at the checksum
 // and the line parser would never be reached). Beyond not crashing: a rejected file reads
 // as empty, and a file it accepts, written back by the store, reads again as the same
-// values and writes the same text.
+// values and writes the same text. Whatever a damaged file still yields is a store in its
+// own right: written, it reads back whole and the same.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "engine/settings.h"
+#include "engine/settings_text.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -35,7 +37,16 @@ std::string withChecksum(std::string_view body) {
     return std::string(body) + line;
 }
 
+void salvageAndRewrite(std::string_view text) {
+    const engine::SettingsText salvaged = engine::readSettingsText(text);
+    const engine::SettingsText again =
+        engine::readSettingsText(engine::writeSettingsText(salvaged.ints, salvaged.blobs));
+    if (again.state != engine::SettingsTextState::Intact) __builtin_trap();
+    if (again.ints != salvaged.ints || again.blobs != salvaged.blobs) __builtin_trap();
+}
+
 void readAndRewrite(std::string_view text) {
+    salvageAndRewrite(text);
     engine::SettingsStore store;
     if (!store.parse(text)) {
         if (!store.ints().empty() || !store.blobs().empty()) __builtin_trap();
