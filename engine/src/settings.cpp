@@ -83,7 +83,8 @@ void SettingsStore::load(const std::string& file) {
         case SettingsTextState::Intact:
             return;
         case SettingsTextState::Flawed:
-            log(LogLevel::Info, "settings: " + path_ + " " + text.reason);
+            // Nothing is lost, but these are not the bytes this build writes: they stay.
+            setAside("flawed", text.reason);
             return;
         case SettingsTextState::Newer:
             if (saving()) opening_.notSaving = NotSaving::Newer;

@@ -8,6 +8,7 @@
 
 #include "changed_frames.h"
 #include "core/GameConfig.h"
+#include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/stage.h"
@@ -180,6 +181,9 @@ int runWindow(const HostOptions& options) {
         engine::logError(std::string("cannot open a window: ") + SDL_GetError());
     } else if (launchGame(options.frame, zoom)) {
         runLoop(window, sdlRenderer, options.mode == HostMode::StartBench);
+        // Closing the window ends the game the way a phone ends a background app, so it
+        // goes to the background first: what is set only in memory gets saved.
+        if (engine::AppShell* app = engine::AppShell::current()) app->enteredBackground();
         status = 0;
     }
 

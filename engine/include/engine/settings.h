@@ -8,11 +8,11 @@
 //
 // A file the store could not read is never overwritten. Only a missing file starts empty
 // without a word. A damaged one is renamed aside ("<path>.corrupt-<UTC time>") and what
-// is whole in it is kept, filled in from the backup; one too large to be ours is set aside
-// the same way. A file that cannot be read, or that a newer build wrote, is left alone: the
-// store plays on in memory and saves nothing (`saving()` is false). So is a file another
-// store holds: one writer at a time, through an exclusive lock on "<path>.lock" held from
-// `open` to `reset`. A symbolic link is followed; its target is what gets replaced.
+// is whole in it is kept, filled in from the backup; one with only harmless flaws (CRLF, no
+// final newline) is read whole and set aside too, and one too large to be ours likewise. A file that cannot
+// be read, or that a newer build wrote, is left alone: the store plays on in memory and saves nothing
+// (`saving()` is false). So is a file another store holds: one writer at a time, through an exclusive lock on
+// "<path>.lock" held from `open` to `reset`. A symbolic link is followed; its target is what gets replaced.
 // Format: docs/formats.md ("Settings file").
 #include <cstddef>
 #include <memory>
