@@ -260,11 +260,12 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
             reopened.open(scene.path);
             EXPECT_EQ(reopened.getInt("score", 0), 1540) << "the move did not reach the file";
         }
+        if (c.alsoCheck) c.alsoCheck(scene);
+        if (c.asOtherUser) ::chmod(scene.path.c_str(), 0600);  // the owner looks
         if (!scene.original.empty()) {
             EXPECT_FALSE(filesHolding(scene.dir.path(), scene.original).empty())
                 << "the player's bytes are gone";
         }
-        if (c.alsoCheck) c.alsoCheck(scene);
     }
 }
 
