@@ -44,7 +44,7 @@ void SettingsStore::open(std::string path) {
             files::removeStaleTemporaries(file_);
             break;
         case files::FileLock::Result::InUse:
-            opening_.notSaving = NotSaving::InUse;
+            notSaving_ = NotSaving::InUse;
             logWarning("settings: " + path_ + " is open in another game; playing without saving");
             break;
         case files::FileLock::Result::Failed:
@@ -64,7 +64,7 @@ void SettingsStore::load(const std::string& file) {
             }
             return;
         case files::ReadStatus::Failed:
-            if (saving()) opening_.notSaving = NotSaving::Unreadable;
+            if (saving()) notSaving_ = NotSaving::Unreadable;
             logWarning("settings: " + path_ + " is unreadable (" + read.error +
                        "); playing without saving to it");
             fillFromBackup(path_ + " is unreadable");
@@ -87,7 +87,7 @@ void SettingsStore::load(const std::string& file) {
             setAside("flawed", text.reason);
             return;
         case SettingsTextState::Newer:
-            if (saving()) opening_.notSaving = NotSaving::Newer;
+            if (saving()) notSaving_ = NotSaving::Newer;
             logWarning("settings: " + path_ + " is " + text.reason + "; playing without saving to it");
             return;
         case SettingsTextState::Damaged:
@@ -99,19 +99,19 @@ void SettingsStore::load(const std::string& file) {
 }
 
 void SettingsStore::setAside(const char* what, const std::string& why) {
-    if (opening_.notSaving == NotSaving::InUse) {
+    if (notSaving_ == NotSaving::InUse) {
         logWarning("settings: " + path_ + " " + why + "; left as it is for the game that has it open");
         return;
     }
     std::string error;
-    opening_.setAside = files::moveAside(file_, what, error);
-    if (opening_.setAside.empty()) {
-        if (saving()) opening_.notSaving = NotSaving::CannotSetAside;
+    const std::string aside = files::moveAside(file_, what, error);
+    if (aside.empty()) {
+        if (saving()) notSaving_ = NotSaving::CannotSetAside;
         logWarning("settings: " + path_ + " " + why + "; it cannot be set aside (" + error +
                    "), so nothing is saved to it");
         return;
     }
-    logWarning("settings: " + path_ + " " + why + "; kept it as " + opening_.setAside);
+    logWarning("settings: " + path_ + " " + why + "; kept it as " + aside);
 }
 
 bool SettingsStore::fillFromBackup(const std::string& why) {
@@ -124,7 +124,6 @@ bool SettingsStore::fillFromBackup(const std::string& why) {
         return false;
     }
     const std::size_t added = addMissing(ints_, text.ints) + addMissing(blobs_, text.blobs);
-    opening_.fromBackup = true;
     logWarning("settings: " + why + "; " + std::to_string(added) + " records taken from the backup " +
                backup);
     return true;
@@ -133,7 +132,7 @@ bool SettingsStore::fillFromBackup(const std::string& why) {
 void SettingsStore::reset() {
     path_.clear();
     file_.clear();
-    opening_ = {};
+    notSaving_ = NotSaving::No;
     ints_.clear();
     blobs_.clear();
     failedFlushes_ = 0;
@@ -191,7 +190,7 @@ bool SettingsStore::flush() {
         std::string error;
         const auto locked = lock_->acquire(lockOf(file_), error);
         if (locked == files::FileLock::Result::InUse) {
-            opening_.notSaving = NotSaving::InUse;
+            notSaving_ = NotSaving::InUse;
             logWarning("settings: " + path_ + " was opened by another game; no longer saving to it");
             return failed();
         }

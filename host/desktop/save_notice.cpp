@@ -26,7 +26,7 @@ std::string notSavingNotice(engine::NotSaving why) {
 }
 
 void announceSaving(const engine::SettingsStore& store) {
-    const std::string line = notSavingNotice(store.opening().notSaving);
+    const std::string line = notSavingNotice(store.notSaving());
     if (!line.empty()) notice::show(line);
 }
 

@@ -240,7 +240,7 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
             const AsOtherUser user(c.asOtherUser);
             SettingsStore store;
             store.open(scene.path);
-            EXPECT_EQ(store.opening().notSaving, c.notSaving);
+            EXPECT_EQ(store.notSaving(), c.notSaving);
             if (*c.logged != '\0') {
                 EXPECT_TRUE(logs.has(scene.path, c.logged)) << logs.all();
             }

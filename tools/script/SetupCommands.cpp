@@ -56,7 +56,7 @@ CommandError openSettings(RunnerState& s) {
     engine::SettingsStore& store = engine::SettingsStore::shared();
     store.open(s.settingsPath);
     // Two runs on one file would each see the other's saves: a scenario owns its file.
-    if (store.opening().notSaving == engine::NotSaving::InUse)
+    if (store.notSaving() == engine::NotSaving::InUse)
         return "the settings file '" + s.settingsPath + "' is open in another game";
     if (s.storeWrites.empty()) return std::nullopt;
     for (RunnerState::StoreWrite& w : s.storeWrites) {

@@ -7,12 +7,13 @@
 // stays beside it as "<path>.bak".
 //
 // A file the store could not read is never overwritten. Only a missing file starts empty
-// without a word. A damaged one is renamed aside ("<path>.corrupt-<UTC time>") and what
-// is whole in it is kept, filled in from the backup; one with only harmless flaws (CRLF, no
-// final newline) is read whole and set aside too, and one too large to be ours likewise. A file that cannot
-// be read, or that a newer build wrote, is left alone: the store plays on in memory and saves nothing
-// (`saving()` is false). So is a file another store holds: one writer at a time, through an exclusive lock on
-// "<path>.lock" held from `open` to `reset`. A symbolic link is followed; its target is what gets replaced.
+// without a word. A damaged file is renamed aside ("<path>.corrupt-<UTC time>") and what is
+// whole in it is kept, filled in from the backup; a file with harmless flaws only (CRLF, no
+// final newline) is read whole and set aside too, and so is one too large to be ours. A
+// file that cannot be read, or that a newer build wrote, is left alone: the store plays on
+// in memory and saves nothing (`saving()` is false). So is a file another store holds: one
+// writer at a time, through an exclusive lock on "<path>.lock" held from `open` to `reset`.
+// A symbolic link is followed; its target is what gets replaced.
 // Format: docs/formats.md ("Settings file").
 #include <cstddef>
 #include <memory>
@@ -37,13 +38,6 @@ enum class NotSaving {
     CannotSetAside,  ///< it is damaged and could not be renamed aside
 };
 
-/// What `open` found, beyond the values themselves.
-struct SettingsOpening {
-    NotSaving notSaving = NotSaving::No;
-    bool fromBackup = false;  ///< values came (wholly or partly) from "<path>.bak"
-    std::string setAside;     ///< where a damaged or oversized file now is; empty if none
-};
-
 class SettingsStore {
 public:
     /// A store over 1 MB is not one the game wrote: it is set aside, never rewritten.
@@ -63,8 +57,8 @@ public:
     /// Forgets everything, releases the lock and detaches (flush then does nothing).
     void reset();
     [[nodiscard]] const std::string& path() const { return path_; }
-    [[nodiscard]] const SettingsOpening& opening() const { return opening_; }
-    [[nodiscard]] bool saving() const { return opening_.notSaving == NotSaving::No; }
+    [[nodiscard]] NotSaving notSaving() const { return notSaving_; }
+    [[nodiscard]] bool saving() const { return notSaving_ == NotSaving::No; }
 
     [[nodiscard]] int getInt(const std::string& key, int fallback) const;
     void setInt(const std::string& key, int value);
@@ -95,7 +89,7 @@ private:
 
     std::string path_;
     std::string file_;  ///< the path with its links followed: what is read and replaced
-    SettingsOpening opening_;
+    NotSaving notSaving_ = NotSaving::No;
     SettingsInts ints_;
     SettingsBlobs blobs_;
     int failedFlushes_ = 0;
