@@ -1,4 +1,5 @@
-// The cost of saving the game: every move rewrites the whole settings file durably.
+// The cost of saving the game: every move rewrites the whole settings file durably (and
+// keeps the file it replaces as the backup).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -39,7 +40,8 @@ void BM_SettingsFlush2KB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(store.serialise().size()));
 
-    ::unlink(path.c_str());
+    store.reset();
+    for (const char* beside : {"", ".bak", ".lock"}) ::unlink((path + beside).c_str());
     ::rmdir(dir);
 }
 BENCHMARK(BM_SettingsFlush2KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
