@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "engine/context.h"
 #include "engine/platform.h"
 #include "notice_overlay.h"
 
@@ -23,9 +24,9 @@ protected:
     }
     void TearDown() override {
         notice::hide();
-        engine::Platform::shared().reset();
         std::filesystem::remove_all(dir);
     }
+    engine::EngineContext engine;  // its own log, as the test's
     std::filesystem::path dir;
 };
 
