@@ -1,6 +1,5 @@
 #include "app/GameApplication.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "core/GameConfig.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
+#include "core/GameRandom.h"
 #include "core/ScreenFit.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -63,7 +63,7 @@ engine::SurfaceAttributes GameApplication::surfaceAttributes() {
 }
 
 bool GameApplication::launchFinished() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    GameRandom::seed(static_cast<unsigned>(std::time(nullptr)));
     wireGameScreens();
 
     engine::Stage& stage = engine::Stage::shared();

@@ -1,9 +1,10 @@
 #include "pieces/PendingTileManager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
+
+#include "core/GameRandom.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ constexpr std::size_t kHistoryKeptAtDraw = 2;
 
 // `score` times a random 0.000 .. 0.999, in single precision as the bands were tuned.
 int scaleScore(int score) {
-    const float scaled = static_cast<float>(std::rand() % 1000) / 1000.0f * static_cast<float>(score);
+    const float scaled = static_cast<float>(GameRandom::next() % 1000) / 1000.0f * static_cast<float>(score);
     // Cannot leave the int range for an int score; the guard keeps the conversion defined anyway.
     if (!(scaled < 2147483648.0f)) return 2147483647;
     if (!(scaled >= -2147483648.0f)) return -2147483647 - 1;
@@ -91,15 +92,15 @@ const LumoPendingHead* PendingTileManager::drawShape(int score) {
     const int scaled = scaleScore(score);
     const int allowed = allowedGroups(scaled, groupCount);
     if (allowed <= 0) return nullptr;  // no catalogue (init not run)
-    int group = std::rand() % allowed;
+    int group = GameRandom::next() % allowed;
     if (std::any_of(history_.begin(), history_.end(), isBigShapeGroup)) {
-        group = std::rand() % kGroupsAfterBigShape;
+        group = GameRandom::next() % kGroupsAfterBigShape;
     }
     if (group >= groupCount) return nullptr;
     history_.insert(history_.begin(), group);
     const std::vector<LumoPendingHead>& shapes = catalogue_[static_cast<std::size_t>(group)];
     if (shapes.empty()) return nullptr;
-    return &shapes[static_cast<std::size_t>(std::rand()) % shapes.size()];
+    return &shapes[static_cast<std::size_t>(GameRandom::next()) % shapes.size()];
 }
 
 const LumoPendingHead* PendingTileManager::getTiles(int group, int shapeIndex) {

@@ -19,7 +19,7 @@ public:
     void init();
 
     /// A random shape for a game at `score` (the higher, the more groups), or null when the
-    /// catalogue is empty. Uses `rand`.
+    /// catalogue is empty. Uses `GameRandom`.
     const LumoPendingHead* randTiles(int score);
     /// The same draw for the Bomb scene; both share one history.
     const LumoPendingHead* randBombTiles(int score);

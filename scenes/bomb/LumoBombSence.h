@@ -38,7 +38,7 @@ public:
 
     /// Counts every bomb down by one; a bomb that reaches 0 or less explodes (`shakeScreen`).
     void notifyBomb();
-    /// Turns one random occupied tile into a bomb (one `rand` call) and starts the count of
+    /// Turns one random occupied tile into a bomb (one `GameRandom` draw) and starts the count of
     /// moves over; with no occupied tile, draws again at the next move without a line.
     void randBomb();
     /// The explosion: locks input, shakes the scene for 0.4 s, then the offer or the end.

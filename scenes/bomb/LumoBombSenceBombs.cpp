@@ -1,11 +1,11 @@
 // The bombs: the draw of a new one, the countdown after a move without a line, and the
 // explosion's shake that leads to the offer or the end of the game.
-#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <vector>
 
 #include "board/LumoGameElement.h"
+#include "core/GameRandom.h"
 #include "engine/actions.h"
 #include "scenes/bomb/LumoBombSence.h"
 
@@ -55,7 +55,7 @@ void LumoBombSence::randBomb() {
         return;
     }
     movesSinceBomb = 0;
-    const auto pick = static_cast<std::size_t>(std::rand()) % bombCandidates_.size();
+    const auto pick = static_cast<std::size_t>(GameRandom::next()) % bombCandidates_.size();
     bombCandidates_[pick]->changeToBomb();
 }
 

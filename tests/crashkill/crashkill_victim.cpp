@@ -17,6 +17,7 @@
 
 #include "../fuzz/fuzz_support.h"
 #include "../fuzz/headless_game.h"
+#include "core/GameRandom.h"
 #include "crash_log.h"
 #include "engine/settings.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         while (headless::settle(*scene)) {
             const std::vector<headless::Placement> placements = headless::placements(*scene);
             if (placements.empty()) fail("input is open but no piece fits");
-            const auto choice = static_cast<std::size_t>(std::rand()) % placements.size();
+            const auto choice = static_cast<std::size_t>(GameRandom::next()) % placements.size();
             // Saved by the move's own flush, together with the record it describes.
             store.setInt(crashkill::kMoveKey, static_cast<int>(move + 1));
             if (!headless::dragOnto(*scene, placements[choice]))

@@ -9,6 +9,7 @@
 #include "app/GameApplication.h"
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
+#include "core/GameRandom.h"
 #include "engine/object.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
@@ -34,7 +35,7 @@ inline void launchGame(unsigned seed) {
     engine::Stage& stage = engine::Stage::shared();
     if (!stage.hasView()) stage.createView("headless", {1080.0f, 1920.0f}, 1.0f);
     lumoStartLibrary()->launchFinished();
-    std::srand(seed);
+    GameRandom::seed(seed);
 }
 
 /// A new scene of `Game` that replaces the running one; null when it failed to build.

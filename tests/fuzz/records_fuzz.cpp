@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/LumoGameElement.h"
+#include "core/GameRandom.h"
 #include "engine/audio.h"
 #include "engine/draw_list.h"
 #include "engine/settings.h"
@@ -57,7 +58,7 @@ void loadRecords(const Input& in) {
             store.setBytes(keys[i], in.values[static_cast<std::size_t>(i)]);
     }
     GameManage::loadData();
-    std::srand(kSeed);
+    GameRandom::seed(kSeed);
 }
 
 /// A resumed or new game must stand on a whole board with a full tray, whatever the record.

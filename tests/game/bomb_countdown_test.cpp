@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "SceneTestFixture.h"
+#include "core/GameRandom.h"
 #include "engine/puppet.h"
 #include "scenes/bomb/LumoBombSence.h"
 #include "ui/LumoEndSence.h"
@@ -140,17 +141,17 @@ TEST_F(BombCountdownTest, ADrawTakesOneRandomFilledCellWithOneRandCall) {
         SCOPED_TRACE(seed);
         drawBoard({"#.........", "..........", "...#......", "..........", "..........", ".....#....",
                    "..........", "..........", "........#.", ".........#"});
-        std::srand(seed);
-        const int first = std::rand();
-        const int second = std::rand();
-        std::srand(seed);
+        GameRandom::seed(seed);
+        const int first = GameRandom::next();
+        const int second = GameRandom::next();
+        GameRandom::seed(seed);
         scene->movesSinceBomb = 5;
         scene->randBomb();
         const auto [row, col] = filled[static_cast<std::size_t>(first) % std::size(filled)];
         ASSERT_EQ(bombs().size(), 1u);
         EXPECT_TRUE(scene->tileAt(row, col)->isBomb);
         EXPECT_EQ(scene->movesSinceBomb, 0);
-        EXPECT_EQ(std::rand(), second) << "the draw calls rand once";
+        EXPECT_EQ(GameRandom::next(), second) << "the draw takes one random number";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "SceneTestFixture.h"
+#include "core/GameRandom.h"
 #include "ui/ShipinLayer.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(ClassicSaveTest, RestoredBigShapesKeepTheNextDrawsSmall) {
         SCOPED_TRACE(seed);
         store(record);
         openScene();
-        std::srand(seed);
+        GameRandom::seed(seed);
         drag(0, 0, 0);
         ASSERT_EQ(scene->tray.size(), 3u);
         EXPECT_LT(scene->tray[2]->shape->group, 8);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
+#include "core/GameRandom.h"
 #include "scenes/bomb/LumoBombSence.h"
 
 namespace {
@@ -104,7 +105,7 @@ protected:
         if (!c.stored.empty()) engine::SettingsStore::shared().setBytes(key, c.stored);
         ASSERT_TRUE(engine::SettingsStore::shared().flush());
         this->launch();
-        std::srand(7);
+        GameRandom::seed(7);
         this->openScene();
     }
 

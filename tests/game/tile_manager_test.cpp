@@ -1,27 +1,28 @@
 // The shape catalogue and the random choice of the next piece. Expected draws are worked
-// out by replaying `rand` from the same seed: scale, group, (damping), shape.
+// out by replaying `GameRandom` from the same seed: scale, group, (damping), shape.
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/GameRandom.h"
 #include "pieces/PendingTileManager.h"
 
 namespace {
 
-/// The values `rand` gives after `srand(seed)`, then the generator back at that seed.
+/// The values `GameRandom` gives after seeding with `seed`, then the generator back at that seed.
 std::vector<int> replay(unsigned seed, int count = 8) {
-    std::srand(seed);
+    GameRandom::seed(seed);
     std::vector<int> values;
-    for (int i = 0; i < count; ++i) values.push_back(std::rand());
-    std::srand(seed);
+    for (int i = 0; i < count; ++i) values.push_back(GameRandom::next());
+    GameRandom::seed(seed);
     return values;
 }
 
 /// How many values of `values` the generator has used since the seed.
 int drawsUsed(const std::vector<int>& values) {
-    const int next = std::rand();
+    const int next = GameRandom::next();
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i] == next) return static_cast<int>(i);
     }
@@ -98,7 +99,7 @@ TEST_F(TileManagerTest, TheScoreBandsAtTheLargestScale) {
 }
 
 TEST_F(TileManagerTest, AtScoreZeroNoLateShapeAppears) {
-    std::srand(7);
+    GameRandom::seed(7);
     for (int i = 0; i < 2000; ++i) {
         const LumoPendingHead* shape = manager.randTiles(0);
         ASSERT_NE(shape, nullptr);
@@ -153,7 +154,7 @@ TEST_F(TileManagerTest, ADrawFirstCutsTheHistoryToTheTwoMostRecent) {
         fresh.init();
         for (int group : c.lookups) ASSERT_NE(fresh.getTiles(group, 0), nullptr);
         ASSERT_EQ(fresh.history().size(), c.lookups.size()) << "lookups are not trimmed";
-        std::srand(5);
+        GameRandom::seed(5);
         const LumoPendingHead* shape = fresh.randTiles(0);
         ASSERT_NE(shape, nullptr);
         std::vector<int> expected = {shape->group};
@@ -186,9 +187,9 @@ TEST_F(TileManagerTest, BothModesDrawAlike) {
     bomb.init();
     for (int i = 0; i < 50; ++i) {
         const unsigned seed = 100u + static_cast<unsigned>(i);
-        std::srand(seed);
+        GameRandom::seed(seed);
         const LumoPendingHead* a = classic.randTiles(i * 500);
-        std::srand(seed);
+        GameRandom::seed(seed);
         const LumoPendingHead* b = bomb.randBombTiles(i * 500);
         ASSERT_TRUE(a != nullptr && b != nullptr);
         EXPECT_TRUE(a->group == b->group && a->shapeIndex == b->shapeIndex) << "draw " << i;

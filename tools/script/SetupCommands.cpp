@@ -6,6 +6,7 @@
 #include "RunnerState.h"
 #include "app/GameApplication.h"
 #include "bridge/LumoPlatform.h"
+#include "core/GameRandom.h"
 #include "data_location.h"
 #include "engine/app.h"
 #include "engine/assets.h"
@@ -154,13 +155,13 @@ CommandError execute(RunnerState& s, const Launch&) {
     s.launched = true;
     app->launchFinished();
     // Launch seeds with the clock; a scenario's seed given earlier wins over it.
-    if (s.seedAfterLaunch) std::srand(*s.seedAfterLaunch);
+    if (s.seedAfterLaunch) GameRandom::seed(*s.seedAfterLaunch);
     return std::nullopt;
 }
 
 CommandError execute(RunnerState& s, const Seed& c) {
     if (s.launched)
-        std::srand(c.value);
+        GameRandom::seed(c.value);
     else
         s.seedAfterLaunch = c.value;
     return std::nullopt;
