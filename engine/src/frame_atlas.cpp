@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <pugixml.hpp>
+#include <memory>
+#include <rapidxml.hpp>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -11,17 +12,27 @@ namespace engine {
 
 namespace {
 
-/// The value element that follows <key>name</key> in a property-list dictionary.
-pugi::xml_node dictValue(pugi::xml_node dict, const char* key) {
-    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
-        if (std::strcmp(k.text().get(), key) == 0) return k.next_sibling();
-    }
-    return {};
+using XmlNode = rapidxml::xml_node<char>;
+
+bool isElement(const XmlNode* node, const char* name) {
+    return node != nullptr && node->type() == rapidxml::node_element && std::strcmp(node->name(), name) == 0;
 }
 
-std::optional<int> integerValue(pugi::xml_node node) {
-    if (std::strcmp(node.name(), "integer") != 0) return std::nullopt;
-    std::string_view text = node.text().get();
+/// The text of an element (its first text child), or "" for none.
+const char* textOf(const XmlNode* node) { return node != nullptr ? node->value() : ""; }
+
+/// The value element that follows <key>name</key> in a property-list dictionary.
+const XmlNode* dictValue(const XmlNode* dict, const char* key) {
+    if (dict == nullptr) return nullptr;
+    for (const XmlNode* k = dict->first_node("key"); k != nullptr; k = k->next_sibling("key")) {
+        if (std::strcmp(textOf(k), key) == 0) return k->next_sibling();
+    }
+    return nullptr;
+}
+
+std::optional<int> integerValue(const XmlNode* node) {
+    if (!isElement(node, "integer")) return std::nullopt;
+    std::string_view text = textOf(node);
     constexpr std::string_view blanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(blanks);
     text = first == std::string_view::npos ? std::string_view{}
@@ -46,36 +57,41 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 int parseSheet(std::string_view xml, const std::string& imageDir, const std::string& label,
                std::unordered_map<std::string, AtlasFrame>& frames, std::string& image) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed) {
-        logWarning(label + ": not a property list (" + parsed.description() + " at byte " +
-                   std::to_string(parsed.offset) + ")");
+    // The parser works in place on a terminated copy; the document lives on the heap
+    // because its first memory pool is large.
+    std::string buffer(xml);
+    auto doc = std::make_unique<rapidxml::xml_document<char>>();
+    try {
+        doc->parse<rapidxml::parse_validate_closing_tags>(buffer.data());
+    } catch (const rapidxml::parse_error& e) {
+        logWarning(label + ": not a property list (" + e.what() + " at byte " +
+                   std::to_string(e.where<char>() - buffer.data()) + ")");
         return 0;
     }
-    const pugi::xml_node top = doc.child("plist").child("dict");
-    if (!top) {
+    const XmlNode* plist = doc->first_node("plist");
+    const XmlNode* top = plist != nullptr ? plist->first_node("dict") : nullptr;
+    if (top == nullptr) {
         logWarning(label + ": no top dictionary");
         return 0;
     }
-    const pugi::xml_node sheet = dictValue(top, "sheet");
-    const pugi::xml_node frameDict = dictValue(top, "frames");
-    if (std::strcmp(sheet.name(), "string") != 0 || *sheet.text().get() == '\0') {
+    const XmlNode* sheet = dictValue(top, "sheet");
+    const XmlNode* frameDict = dictValue(top, "frames");
+    if (!isElement(sheet, "string") || *textOf(sheet) == '\0') {
         logWarning(label + ": no sheet image name");
         return 0;
     }
-    if (std::strcmp(frameDict.name(), "dict") != 0) {
+    if (!isElement(frameDict, "dict")) {
         logWarning(label + ": no frames dictionary");
         return 0;
     }
-    image = joinPath(imageDir, sheet.text().get());
+    image = joinPath(imageDir, textOf(sheet));
 
     int added = 0;
-    for (pugi::xml_node key = frameDict.child("key"); key; key = key.next_sibling("key")) {
-        const std::string name = key.text().get();
-        const pugi::xml_node fields = key.next_sibling();
+    for (const XmlNode* key = frameDict->first_node("key"); key != nullptr; key = key->next_sibling("key")) {
+        const std::string name = textOf(key);
+        const XmlNode* fields = key->next_sibling();
         std::optional<int> x, y, w, h;
-        if (std::strcmp(fields.name(), "dict") == 0) {
+        if (isElement(fields, "dict")) {
             x = integerValue(dictValue(fields, "x"));
             y = integerValue(dictValue(fields, "y"));
             w = integerValue(dictValue(fields, "w"));
