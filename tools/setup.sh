@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. As root it installs what is missing;
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
-# them through sudo; failing that it stops.
+# them through sudo; failing that it stops. Then it puts npm's playwright-core (for the
+# browser tests) into build/npm.
 set -euo pipefail
 
 packages=(
@@ -11,26 +12,44 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
+  emscripten chromium fonttools python3-brotli
 )
+# The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-export DEBIAN_FRONTEND=noninteractive
-if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-  exit 0
+install_debian() {
+  [ ${#missing[@]} -eq 0 ] && return 0
+  export DEBIAN_FRONTEND=noninteractive
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+    return 0
+  fi
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  if [ -t 0 ] && command -v sudo >/dev/null 2>&1; then
+    echo "Installing them with sudo:" >&2
+    sudo apt-get update -q
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    return 0
+  fi
+  echo "Install them as root with: apt-get install -y ${missing[*]}" >&2
+  return 1
+}
+install_debian
+
+# playwright-core only (it downloads no browser), in the build tree: the tests point it at
+# Debian's chromium.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+playwright_version=1.61.0
+npm_prefix="$root/build/npm"
+if [ "$(cat "$npm_prefix/node_modules/playwright-core/package.json" 2>/dev/null |
+        sed -n 's/^ *"version": "\(.*\)",/\1/p')" != "$playwright_version" ]; then
+  mkdir -p "$npm_prefix"
+  npm install --prefix "$npm_prefix" --no-audit --no-fund --no-save --loglevel=error \
+    "playwright-core@$playwright_version" >&2
 fi
-echo "Missing Debian packages: ${missing[*]}" >&2
-if [ -t 0 ] && command -v sudo >/dev/null 2>&1; then
-  echo "Installing them with sudo:" >&2
-  sudo apt-get update -q
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-  exit 0
-fi
-echo "Install them as root with: apt-get install -y ${missing[*]}" >&2
-exit 1

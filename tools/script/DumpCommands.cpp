@@ -44,7 +44,7 @@ nlohmann::json currentDump(RunnerState& s) {
     dump["music"] = music();
     dump["effectsVolume"] = rounded(engine::Audio::shared().effectsVolume());
     dump["java"] =
-        s.launched && s.fakeJava() != nullptr ? nlohmann::json(s.javaCalls) : nlohmann::json(nullptr);
+        s.launched && s.recordsJava() ? nlohmann::json(s.javaCalls) : nlohmann::json(nullptr);
     dump["urls"] = s.urls;
     return dump;
 }

@@ -28,8 +28,10 @@ double average(const std::vector<std::size_t>& samples) {
 std::size_t heapBytesInUse() {
 #ifdef LUMO_HEAP_FROM_ASAN
     return __sanitizer_get_current_allocated_bytes();
-#else
+#elif defined(__GLIBC__)
     return mallinfo2().uordblks;
+#else
+    return static_cast<std::size_t>(mallinfo().uordblks);
 #endif
 }
 

@@ -16,20 +16,15 @@ bool isJavaMethod(const std::string& name) {
     return std::any_of(methods.begin(), methods.end(), [&](const auto& m) { return name == m.name; });
 }
 
-namespace {
-
 std::unique_ptr<engine::FakeJava> makeFakeJava() {
     auto fake = std::make_unique<engine::FakeJava>();
     for (const auto& m : LumoPlatform::kUtilsMethods)
         fake->declare(LumoPlatform::kUtilsClass, m.name, m.signature);
-    // As a phone with no video ready, signed in to a one-pixel banner, not in Chinese.
     fake->setResult("isVideoAdLoaded", 0);
     fake->setResult("isSignIn", 1);
     fake->setResult("isZh", 0);
     return fake;
 }
-
-}  // namespace
 
 RunnerState::RunnerState(RunnerOptions runnerOptions, std::ostream& output, std::ostream& errors)
     : options(std::move(runnerOptions)), out(output), err(errors), pendingFakeJava(makeFakeJava()) {}
@@ -46,11 +41,15 @@ engine::FakeJava* RunnerState::fakeJava() const {
     return dynamic_cast<engine::FakeJava*>(&engine::Java::shared().backend());
 }
 
+bool RunnerState::recordsJava() const { return fakeJava() != nullptr || options.takeHostJavaCalls != nullptr; }
+
 void RunnerState::collectOutput() {
     for (engine::EffectPlay& e : engine::Audio::shared().takeEffects()) sounds.push_back(std::move(e.name));
     if (launched) {
         if (engine::FakeJava* fake = fakeJava()) {
             for (std::string& call : fake->takeCalls()) javaCalls.push_back(std::move(call));
+        } else if (options.takeHostJavaCalls) {
+            for (std::string& call : options.takeHostJavaCalls()) javaCalls.push_back(std::move(call));
         }
     }
     for (std::string& url : engine::Platform::shared().takeAddresses()) urls.push_back(std::move(url));

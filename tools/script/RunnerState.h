@@ -65,6 +65,8 @@ struct RunnerState {
 
     /// The Java fake that `java-return` and `java-missing` change now, or null.
     [[nodiscard]] engine::FakeJava* fakeJava() const;
+    /// Whether the dumps list Java calls: the fake's, or the host's Java side's.
+    [[nodiscard]] bool recordsJava() const;
 };
 
 /// The gate of a command that reaches the running app (input, the Java side's calls, going

@@ -1,7 +1,9 @@
 // The scenario parser. Every path returns a ParsedLine; nothing here may throw out or
 // read past the line, because the parser is fuzzed.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -80,9 +82,20 @@ bool parseInteger(std::string_view word, T& out) {
 
 bool parseReal(std::string_view word, double& out) {
     if (word.empty()) return false;
+#if __cpp_lib_to_chars >= 201611L
     const char* end = word.data() + word.size();
     const auto [ptr, ec] = std::from_chars(word.data(), end, out, std::chars_format::general);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+#else
+    // A library without the floating-point from_chars (the web build's): strtod, refusing
+    // the forms from_chars refuses (a sign '+', hexadecimal).
+    if (word.front() == '+' || word.find_first_of("xX") != std::string_view::npos) return false;
+    const std::string copy(word);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(copy.c_str(), &end);
+    return errno == 0 && end == copy.c_str() + copy.size() && std::isfinite(out);
+#endif
 }
 
 std::string inQuotes(std::string_view word) {

@@ -11,6 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace engine {
+class FakeJava;
+}
 
 namespace lumo::script {
 
@@ -29,7 +34,18 @@ struct RunnerOptions {
     /// scenario's `frame` is ignored. False resizes that view to the scenario's frame.
     /// Without a view, `launch` always creates one.
     bool reuseExistingView = true;
+    /// With the host's own Java side: the calls it made since the last take, written as the
+    /// fake writes them, for the dumps' `java` list (null without it).
+    std::function<std::vector<std::string>()> takeHostJavaCalls;
+    /// True when the host has opened the settings store: `launch` then writes the set-up
+    /// values into that store rather than into a temporary file (a `settings` line still
+    /// opens its own file).
+    bool useHostStore = false;
 };
+
+/// The Java side scenarios run against by default: the game's fifteen methods declared,
+/// answering as a phone with no video ready, a one-pixel banner, not in Chinese.
+std::unique_ptr<engine::FakeJava> makeFakeJava();
 
 class ScriptRunner {
 public:

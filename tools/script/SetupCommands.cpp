@@ -49,13 +49,15 @@ std::string makeTemporaryDirectory() {
 }
 
 CommandError openSettings(RunnerState& s) {
-    if (s.settingsPath.empty()) {
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    if (s.options.useHostStore && s.settingsPath.empty()) {
+        s.settingsPath = store.path();
+    } else if (s.settingsPath.empty()) {
         s.temporaryDirectory = makeTemporaryDirectory();
         if (s.temporaryDirectory.empty()) return std::string("cannot make a temporary settings directory");
         s.settingsPath = (std::filesystem::path(s.temporaryDirectory) / "settings.lumo").string();
     }
-    engine::SettingsStore& store = engine::SettingsStore::shared();
-    store.open(s.settingsPath);
+    if (store.path() != s.settingsPath || !s.options.useHostStore) store.open(s.settingsPath);
     // Two runs on one file would each see the other's saves: a scenario owns its file.
     if (store.notSaving() == engine::NotSaving::InUse)
         return "the settings file '" + s.settingsPath + "' is open in another game";

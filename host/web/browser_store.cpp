@@ -1,0 +1,49 @@
+#include "browser_store.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/log.h"
+
+namespace lumo::web {
+namespace {
+
+EM_JS(void, pagePersistStore, (), { lumoPage.store.persist(); });
+
+/// Every file's name, node, size and time: a flush's rename always changes the node.
+std::string folderLook() {
+    std::string look;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(BrowserStore::kDirectory, ec)) {
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) != 0) continue;
+        look += entry.path().filename().string() + ':' + std::to_string(st.st_ino) + ':' +
+                std::to_string(st.st_size) + ':' + std::to_string(st.st_mtime) + ';';
+    }
+    return look;
+}
+
+}  // namespace
+
+std::string BrowserStore::settingsPath() { return std::string(kDirectory) + "/settings.lumo"; }
+
+bool BrowserStore::changed() {
+    std::string look = folderLook();
+    if (look == lastLook_) return false;
+    lastLook_ = std::move(look);
+    return true;
+}
+
+void BrowserStore::persist() {
+    persisting_ = true;
+    pagePersistStore();
+}
+
+void BrowserStore::persisted(bool ok) {
+    persisting_ = false;
+    if (!ok) engine::logWarning("the browser did not keep the saved game (IndexedDB refused the write)");
+}
+
+}  // namespace lumo::web

@@ -1,0 +1,30 @@
+#pragma once
+// The settings store's folder in the browser: /save, a file system that the page mirrors
+// to IndexedDB (page/lumo-page.js mounts it and loads it before the game starts). The
+// store's flush writes the file; the host then sees the folder change and has it copied
+// to IndexedDB in one transaction, holding the game until that has landed.
+#include <string>
+
+namespace lumo::web {
+
+class BrowserStore {
+public:
+    static constexpr const char* kDirectory = "/save";
+    /// The settings file inside the folder.
+    static std::string settingsPath();
+
+    /// True when a file under the folder was written, replaced or removed since the last call.
+    bool changed();
+    /// Asks the page to copy the folder to IndexedDB; `persisted` is called when it has.
+    void persist();
+    /// The page's answer to `persist` (false: the browser refused; logged).
+    void persisted(bool ok);
+    /// While true, the game waits: nothing the player does reaches it yet.
+    [[nodiscard]] bool persisting() const { return persisting_; }
+
+private:
+    std::string lastLook_;
+    bool persisting_ = false;
+};
+
+}  // namespace lumo::web

@@ -1,0 +1,71 @@
+#include "canvas_renderer.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "engine/stage.h"
+
+namespace lumo::web {
+namespace {
+
+EM_JS(void, pageDefineString, (int id, const char* text), { lumoPage.canvas.defineString(id, UTF8ToString(text)); });
+
+EM_JS(void, pageDrawFrame, (const float* packed, int count), { lumoPage.canvas.draw(HEAPF32, packed >> 2, count); });
+
+}  // namespace
+
+void CanvasRenderer::setCanvasSize(int width, int height) {
+    canvasWidth_ = std::max(1, width);
+    canvasHeight_ = std::max(1, height);
+    invalidate();
+}
+
+int CanvasRenderer::stringId(const std::string& text) {
+    const auto [it, added] = strings_.try_emplace(text, static_cast<int>(strings_.size()));
+    if (added) pageDefineString(it->second, text.c_str());
+    return it->second;
+}
+
+void CanvasRenderer::pack(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 origin) {
+    const engine::View& view = engine::Stage::shared().view();
+    const engine::Size2 frame = view.frameSize();
+    fit_ = desktop::fitFrame(frame, canvasWidth_, canvasHeight_);
+    // Design units (y up) to canvas pixels (y down).
+    const float s = view.pixelsPerUnit() * fit_.zoom;
+    const float left = fit_.offsetX - origin.x * s;
+    const float bottom = fit_.offsetY + designSize.height * s + origin.y * s;
+
+    packed_.clear();
+    packed_.insert(packed_.end(), {static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_),
+                                   fit_.offsetX, fit_.offsetY, frame.width * fit_.zoom, frame.height * fit_.zoom});
+    for (const engine::DrawCommand& c : list.commands) {
+        if (c.colour.a == 0 || c.size.width == 0.0f || c.size.height == 0.0f) continue;
+        if (c.kind == engine::DrawKind::Text && (c.text.empty() || c.fontSize <= 0.0f)) continue;
+        const engine::Affine& t = c.transform;
+        // Local box to canvas, then the box's top edge made the drawing's y = 0 so images
+        // and text go down the canvas the way they are stored.
+        const float a = s * t.a, b = -s * t.b, cc = s * t.c, d = -s * t.d;
+        const float e = s * t.tx + left, f = -s * t.ty + bottom;
+        const float h = c.size.height;
+        const int id = c.kind == engine::DrawKind::Image ? stringId(c.image)
+                       : c.kind == engine::DrawKind::Text ? stringId(c.text)
+                                                          : -1;
+        packed_.insert(packed_.end(), {static_cast<float>(c.kind), static_cast<float>(id), c.source.origin.x,
+                                       c.source.origin.y, c.source.size.width, c.source.size.height, a, b, -cc, -d,
+                                       cc * h + e, d * h + f, c.size.width, h, static_cast<float>(c.colour.r),
+                                       static_cast<float>(c.colour.g), static_cast<float>(c.colour.b),
+                                       static_cast<float>(c.colour.a), c.fontSize, 0.0f});
+    }
+}
+
+void CanvasRenderer::present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin) {
+    if (!engine::Stage::shared().hasView()) return;
+    pack(list, designSize, visibleOrigin);
+    if (packed_ == previous_) return;  // a still screen costs nothing
+    pageDrawFrame(packed_.data(), static_cast<int>((packed_.size() - kHeader) / kStride));
+    ++drawn_;
+    std::swap(packed_, previous_);
+}
+
+}  // namespace lumo::web

@@ -1,0 +1,46 @@
+#pragma once
+// Replays the engine's draw lists on the page's 2D canvas. Each frame is packed into one
+// array of numbers (page/lumo-canvas.js reads it straight from the module's memory); the
+// frame's fit in the canvas, the flip to y down and the text scale are worked out here. A
+// frame that packs exactly as the one before is not drawn again.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "frame_fit.h"
+
+namespace lumo::web {
+
+class CanvasRenderer final : public engine::Renderer {
+public:
+    /// The canvas in device pixels.
+    void setCanvasSize(int width, int height);
+    /// The next frame is drawn even if it looks the same (a resize, an image that arrived).
+    void invalidate() { previous_.clear(); }
+
+    void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin) override;
+
+    /// The fit of the view's frame in the canvas used by the last frame.
+    [[nodiscard]] const desktop::FrameFit& fit() const { return fit_; }
+    /// Frames handed to the canvas so far.
+    [[nodiscard]] long drawnFrames() const { return drawn_; }
+
+    /// Numbers per command in the packed array, and its header's length.
+    static constexpr int kStride = 20;
+    static constexpr int kHeader = 6;
+
+private:
+    int stringId(const std::string& text);
+    void pack(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
+
+    int canvasWidth_ = 1;
+    int canvasHeight_ = 1;
+    desktop::FrameFit fit_;
+    std::unordered_map<std::string, int> strings_;
+    std::vector<float> packed_;
+    std::vector<float> previous_;
+    long drawn_ = 0;
+};
+
+}  // namespace lumo::web

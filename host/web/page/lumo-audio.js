@@ -1,0 +1,150 @@
+// The game's sound through Web Audio: the browser decodes the MP3s from the module's file
+// system, the music loops, and nothing plays before the player's first touch or key (the
+// browser's rule): until then the context stays suspended and starts where it would be.
+"use strict";
+
+class LumoAudio {
+  constructor() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    this.context = Context ? new Context() : null;
+    this.buffers = new Map(); // path -> Promise of an AudioBuffer (or null)
+    this.music = null; // { path, loop, source, startedAt, offset, paused }
+    this.unlocked = false;
+    this.hidden = false;
+    if (!this.context) return;
+    this.musicGain = this.context.createGain();
+    this.effectsGain = this.context.createGain();
+    this.musicGain.connect(this.context.destination);
+    this.effectsGain.connect(this.context.destination);
+  }
+
+  /** Called on the first touch, click or key: browsers let sound start only then. */
+  unlock() {
+    if (this.unlocked || !this.context) return;
+    this.unlocked = true;
+    if (!this.hidden) this.context.resume();
+  }
+
+  setHidden(hidden) {
+    this.hidden = hidden;
+    if (!this.context || !this.unlocked) return;
+    if (hidden) this.context.suspend();
+    else this.context.resume();
+  }
+
+  /** Starts decoding every sound under `folder`, so the first play does not wait. */
+  preload(fs, folder) {
+    if (!this.context) return;
+    for (const name of fs.readdir(folder)) {
+      if (/\.mp3$/i.test(name)) this.buffer(fs, folder + "/" + name);
+    }
+  }
+
+  buffer(fs, path) {
+    let found = this.buffers.get(path);
+    if (!found) {
+      let bytes = null;
+      try {
+        bytes = fs.readFile(path);
+      } catch (e) {
+        console.warn("lumo: no sound " + path);
+      }
+      found = bytes
+        ? this.context.decodeAudioData(bytes.slice().buffer).catch(() => {
+          console.warn("lumo: cannot decode " + path);
+          return null;
+        })
+        : Promise.resolve(null);
+      this.buffers.set(path, found);
+    }
+    return found;
+  }
+
+  /** One call of the game's audio backend (host/web/web_backends.cpp). */
+  command(what, path, loop, a, b, c) {
+    if (!this.context) return;
+    switch (what) {
+      case "playMusic": this.playMusic(path, loop); break;
+      case "stopMusic": this.stopMusic(); break;
+      case "pauseMusic": this.pauseMusic(); break;
+      case "resumeMusic": this.resumeMusic(); break;
+      case "musicVolume": this.musicGain.gain.value = a; break;
+      case "playEffect": this.playEffect(path, loop, a, b, c); break;
+      case "effectsVolume": this.effectsGain.gain.value = a; break;
+    }
+  }
+
+  playMusic(path, loop) {
+    this.stopMusic();
+    const music = { path, loop, source: null, startedAt: 0, offset: 0, paused: false };
+    this.music = music;
+    this.buffer(lumoPage.fs(), path).then((buffer) => {
+      music.buffer = buffer;
+      if (this.music === music && !music.paused) this.startMusic(music);
+    });
+  }
+
+  startMusic(music) {
+    if (!music.buffer) return;
+    const source = this.context.createBufferSource();
+    source.buffer = music.buffer;
+    source.loop = music.loop;
+    source.connect(this.musicGain);
+    source.start(0, music.offset % music.buffer.duration);
+    music.source = source;
+    music.startedAt = this.context.currentTime - music.offset;
+  }
+
+  stopMusic() {
+    if (this.music && this.music.source) this.music.source.stop();
+    this.music = null;
+  }
+
+  pauseMusic() {
+    const music = this.music;
+    if (!music || music.paused) return;
+    music.paused = true;
+    if (music.source) {
+      music.offset = this.context.currentTime - music.startedAt;
+      music.source.stop();
+      music.source = null;
+    }
+  }
+
+  resumeMusic() {
+    const music = this.music;
+    if (!music || !music.paused) return;
+    music.paused = false;
+    this.startMusic(music);
+  }
+
+  playEffect(path, loop, pitch, pan, gain) {
+    this.buffer(lumoPage.fs(), path).then((buffer) => {
+      if (!buffer) return;
+      const source = this.context.createBufferSource();
+      source.buffer = buffer;
+      source.loop = loop;
+      source.playbackRate.value = pitch > 0 ? pitch : 1;
+      const level = this.context.createGain();
+      level.gain.value = gain;
+      let last = source.connect(level);
+      if (this.context.createStereoPanner) {
+        const panner = this.context.createStereoPanner();
+        panner.pan.value = Math.max(-1, Math.min(1, pan));
+        last = last.connect(panner);
+      }
+      last.connect(this.effectsGain);
+      source.start();
+    });
+  }
+
+  /** For the page's tests: what plays now. */
+  state() {
+    const m = this.music;
+    return {
+      context: this.context ? this.context.state : "none",
+      music: !m ? "none" : m.paused ? "paused" : m.source ? "playing" : "loading",
+      file: m ? m.path : null,
+    };
+  }
+}

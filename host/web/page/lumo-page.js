@@ -1,0 +1,216 @@
+// The page around the game's module: the canvas at the screen's device pixels, touch and
+// mouse, keys, the page's visibility, the store in IndexedDB, sound, the Java side, the
+// offline worker, and with ?test=1 the test hook `window.lumo`.
+"use strict";
+
+const lumoPage = (() => {
+  const query = new URLSearchParams(location.search);
+  const canvas = document.getElementById("game");
+  const page = {
+    testMode: query.get("test") === "1",
+    verbose: query.get("verbose") === "1",
+    canvas: new LumoCanvas(canvas),
+    audio: new LumoAudio(),
+    java: new LumoJava(new LumoOverlay(document.getElementById("overlay"))),
+    launched: false,
+    firstFrameAt: 0,
+  };
+  let module = null;
+  let storeWaiters = [];
+
+  const deviceSize = () => {
+    const ratio = window.devicePixelRatio || 1;
+    return [Math.max(1, Math.round(canvas.clientWidth * ratio)), Math.max(1, Math.round(canvas.clientHeight * ratio))];
+  };
+  const fitCanvas = () => {
+    const [w, h] = deviceSize();
+    if (canvas.width === w && canvas.height === h) return false;
+    canvas.width = w;
+    canvas.height = h;
+    return true;
+  };
+  fitCanvas();
+
+  page.canvasWidth = () => canvas.width;
+  page.canvasHeight = () => canvas.height;
+  page.fs = () => module.FS;
+
+  page.openAddress = (address) => {
+    // Only web and mail addresses: never a script or a local file on the game's behalf.
+    if (!/^(https?:\/\/|mailto:)/i.test(address)) {
+      console.warn("lumo: refusing to open '" + address + "'");
+      return false;
+    }
+    window.open(address, "_blank", "noopener,noreferrer");
+    return true;
+  };
+
+  const levels = ["debug", "info", "warn", "error"];
+  page.log = (level, message) => {
+    const name = levels[level] || "info";
+    if (name === "error") console.error("lumo: " + message);
+    else if (name === "warn") console.warn("lumo: " + message);
+    else if (page.verbose) console.log("lumo: " + message);
+  };
+
+  // The store: /save is mirrored to IndexedDB. Loading happens before main(); each copy
+  // back is one IndexedDB transaction, so a record lands whole or not at all.
+  page.store = {
+    persist() {
+      module.FS.syncfs(false, (error) => {
+        if (error) console.warn("lumo: the saved game did not reach IndexedDB (" + error + ")");
+        module._lumo_store_persisted(error ? 0 : 1);
+        const waiters = storeWaiters;
+        storeWaiters = [];
+        for (const w of waiters) w();
+      });
+    },
+    /** Resolves once no copy is on its way. */
+    settled() {
+      if (!module || !module._lumo_store_persisting()) return Promise.resolve();
+      return new Promise((resolve) => storeWaiters.push(resolve));
+    },
+  };
+
+  // --- input: the first finger is touch 1, further fingers 2, 3…; the mouse is touch 0 --
+  const Phase = { began: 0, moved: 1, ended: 2, cancelled: 3 };
+  const fingers = new Map(); // Touch.identifier -> touch id
+  const toCanvas = (clientX, clientY) => {
+    const r = canvas.getBoundingClientRect();
+    return [(clientX - r.left) * (canvas.width / r.width), (clientY - r.top) * (canvas.height / r.height)];
+  };
+  const send = (phase, id, clientX, clientY) => {
+    if (!module) return;
+    const [x, y] = toCanvas(clientX, clientY);
+    module._lumo_touch(phase, id, x, y);
+  };
+  const freeFingerId = () => {
+    const used = new Set(fingers.values());
+    let id = 1;
+    while (used.has(id)) ++id;
+    return id;
+  };
+  const onTouch = (event) => {
+    event.preventDefault(); // no scrolling, zooming, long-press menu or mouse emulation
+    page.audio.unlock();
+    for (const t of event.changedTouches) {
+      if (event.type === "touchstart") {
+        const id = freeFingerId();
+        fingers.set(t.identifier, id);
+        send(Phase.began, id, t.clientX, t.clientY);
+        continue;
+      }
+      const id = fingers.get(t.identifier);
+      if (id === undefined) continue;
+      if (event.type === "touchmove") {
+        send(Phase.moved, id, t.clientX, t.clientY);
+      } else {
+        fingers.delete(t.identifier);
+        send(event.type === "touchend" ? Phase.ended : Phase.cancelled, id, t.clientX, t.clientY);
+      }
+    }
+  };
+  for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"])
+    canvas.addEventListener(type, onTouch, { passive: false });
+
+  let mouseDown = false;
+  canvas.addEventListener("mousedown", (e) => {
+    if (e.button !== 0) return;
+    page.audio.unlock();
+    mouseDown = true;
+    send(Phase.began, 0, e.clientX, e.clientY);
+  });
+  window.addEventListener("mousemove", (e) => {
+    if (mouseDown) send(Phase.moved, 0, e.clientX, e.clientY);
+  });
+  window.addEventListener("mouseup", (e) => {
+    if (e.button !== 0 || !mouseDown) return;
+    mouseDown = false;
+    send(Phase.ended, 0, e.clientX, e.clientY);
+  });
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // Escape is the phone's back key.
+  const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
+  window.addEventListener("keydown", (e) => {
+    page.audio.unlock();
+    if (e.key in keyCodes) e.preventDefault();
+  });
+  window.addEventListener("keyup", (e) => {
+    const code = keyCodes[e.key];
+    if (code && module) module._lumo_key(code);
+  });
+
+  window.addEventListener("resize", () => {
+    if (fitCanvas() && module) module._lumo_resize(canvas.width, canvas.height);
+  });
+
+  const onVisibility = () => {
+    const hidden = document.visibilityState === "hidden";
+    page.audio.setHidden(hidden);
+    if (module) module._lumo_hidden(hidden ? 1 : 0);
+  };
+  document.addEventListener("visibilitychange", onVisibility);
+
+  // --- start-up ---------------------------------------------------------------------
+  page.ready = (launched) => {
+    page.launched = launched;
+    if (page.testMode) window.lumo = testHook();
+    document.documentElement.dataset.lumo = "ready";
+  };
+
+  /** Called by the canvas after the first frame it drew. */
+  page.frameDrawn = () => {
+    if (!page.firstFrameAt) page.firstFrameAt = performance.now();
+  };
+
+  const testHook = () => ({
+    /** Runs a scenario as lumo-script would; resolves to the lines it printed. */
+    async run(text) {
+      const answer = JSON.parse(module.ccall("lumo_test_run", "string", ["string"], [String(text)]));
+      await page.store.settled();
+      if (!answer.ok) throw new Error(answer.error.trim() || "the scenario failed");
+      return answer.printed.split("\n").filter((line) => line.length > 0);
+    },
+    /** The current dump, or null before a scenario launched the game. */
+    dump() {
+      const line = module.ccall("lumo_test_dump", "string", [], []);
+      return line ? JSON.parse(line) : null;
+    },
+    drawnFrames: () => module._lumo_drawn_frames(),
+    audio: () => page.audio.state(),
+    overlayShown: () => page.java.overlay.shown,
+    settled: () => page.store.settled(),
+  });
+
+  window.Module = {
+    noInitialRun: true,
+    print: (line) => page.verbose && console.log(line),
+    printErr: (line) => console.warn(line),
+    preRun: [
+      () => {
+        const FS = window.Module.FS;
+        FS.mkdir("/save");
+        FS.mount(FS.filesystems.IDBFS, {}, "/save");
+        window.Module.addRunDependency("lumo-store");
+        FS.syncfs(true, (error) => {
+          if (error) console.warn("lumo: no saved game could be read (" + error + ")");
+          window.Module.removeRunDependency("lumo-store");
+        });
+      },
+    ],
+    onRuntimeInitialized: async () => {
+      module = window.Module;
+      page.audio.preload(module.FS, "/res/snd");
+      const font = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
+      await Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
+      page.java.loadVideo(); // preloaded, so the first offer need not wait
+      module.callMain([]);
+    },
+  };
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("lumo: no offline copy (" + e + ")"));
+  }
+  return page;
+})();

@@ -1,0 +1,93 @@
+#include "web_java.h"
+
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ScriptRunner.h"
+#include "bridge/LumoPlatform.h"
+
+namespace lumo::web {
+namespace {
+
+WebJava* installed = nullptr;
+
+// The module returns an int method's result, and 0 for a void method.
+EM_JS(int, callPageJava, (const char* name, const char* argumentsJson, int scripted), {
+    return lumoPage.java.call(UTF8ToString(name), JSON.parse(UTF8ToString(argumentsJson)), scripted != 0);
+});
+
+}  // namespace
+
+WebJava::WebJava() : record_(script::makeFakeJava()) { installed = this; }
+
+WebJava* installedWebJava() { return installed; }
+
+std::optional<engine::JavaMethod> WebJava::findStatic(const std::string& classPath, const std::string& name,
+                                                      const std::string& signature) {
+    return record_->findStatic(classPath, name, signature);
+}
+
+std::string WebJava::argumentsJson(const std::vector<engine::JavaArg>& args) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const engine::JavaArg& arg : args) {
+        if (const int* number = std::get_if<int>(&arg)) {
+            list.push_back(*number);
+        } else {
+            const auto it = texts_.find(std::get<engine::JavaString>(arg).handle);
+            list.push_back(it == texts_.end() ? std::string() : it->second);
+        }
+    }
+    return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void WebJava::callVoid(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
+    const std::string name = m.name;  // `m` lives only until the record's call
+    record_->callVoid(m, args);
+    callPageJava(name.c_str(), argumentsJson(args).c_str(), scripted_ ? 1 : 0);
+}
+
+int WebJava::callInt(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
+    const std::string name = m.name;
+    const int recorded = record_->callInt(m, args);
+    const int live = callPageJava(name.c_str(), argumentsJson(args).c_str(), scripted_ ? 1 : 0);
+    return scripted_ ? recorded : live;
+}
+
+engine::JavaString WebJava::makeString(const std::string& utf8) {
+    const engine::JavaString s = record_->makeString(utf8);
+    texts_[s.handle] = utf8;
+    return s;
+}
+
+void WebJava::releaseString(engine::JavaString s) {
+    texts_.erase(s.handle);
+    record_->releaseString(s);
+}
+
+std::vector<std::string> WebJava::takeCalls() {
+    std::vector<std::string> calls = std::move(earlierCalls_);
+    earlierCalls_.clear();
+    for (std::string& call : record_->takeCalls()) calls.push_back(std::move(call));
+    return calls;
+}
+
+void WebJava::renewRecord() {
+    // Strings live only around one call: no handle is held while the record changes.
+    earlierCalls_ = takeCalls();
+    record_ = script::makeFakeJava();
+}
+
+void WebJava::beginScripted() {
+    renewRecord();
+    scripted_ = true;
+}
+
+void WebJava::hide(const std::string& method) { record_->remove(LumoPlatform::kUtilsClass, method); }
+
+void WebJava::endScripted() {
+    renewRecord();
+    scripted_ = false;
+}
+
+}  // namespace lumo::web

@@ -1,0 +1,88 @@
+// lumo in a web page. The page (page/lumo-page.js) loads the module once IndexedDB's copy
+// of the store is in place, then main() sets up the game; from then on the page calls the
+// exported functions below, all on its one thread.
+#include <emscripten.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/input.h"
+#include "page_scenario.h"
+#include "web_page.h"
+
+namespace {
+
+std::unique_ptr<lumo::web::WebPage> page;
+std::unique_ptr<lumo::web::PageScenario> scenario;
+std::string answer;  // the last string handed to the page; valid until the next call
+
+EM_JS(int, pageWidth, (), { return lumoPage.canvasWidth(); });
+EM_JS(int, pageHeight, (), { return lumoPage.canvasHeight(); });
+EM_JS(int, pageInTestMode, (), { return lumoPage.testMode ? 1 : 0; });
+EM_JS(void, pageReady, (int launched), { lumoPage.ready(launched != 0); });
+
+void animationFrame() {
+    if (page) page->animationFrame(emscripten_get_now() / 1000.0);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void lumo_touch(int phase, int id, float x, float y) {
+    if (page && phase >= 0 && phase <= 3) page->touch(static_cast<engine::TouchPhase>(phase), id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void lumo_key(int code) {
+    if (page) page->keyReleased(code);
+}
+
+EMSCRIPTEN_KEEPALIVE void lumo_resize(int width, int height) {
+    if (page) page->resize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void lumo_hidden(int hidden) {
+    if (page) page->setHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lumo_images_arrived() {
+    if (page) page->imagesArrived();
+}
+
+EMSCRIPTEN_KEEPALIVE void lumo_store_persisted(int ok) {
+    if (page) page->store().persisted(ok != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int lumo_store_persisting() { return page && page->store().persisting() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE long lumo_drawn_frames() { return page ? page->renderer().drawnFrames() : 0; }
+
+/// Test mode only: runs a scenario; answers {"ok", "printed", "error"} as JSON.
+EMSCRIPTEN_KEEPALIVE const char* lumo_test_run(const char* text) {
+    if (!scenario) return "";
+    const lumo::web::ScenarioResult r = scenario->run(text);
+    answer = nlohmann::json{{"ok", r.ok}, {"printed", r.printed}, {"error", r.error}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return answer.c_str();
+}
+
+/// Test mode only: the current dump, or "" before a scenario launched the game.
+EMSCRIPTEN_KEEPALIVE const char* lumo_test_dump() {
+    answer = scenario ? scenario->dump() : std::string();
+    return answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    page = std::make_unique<lumo::web::WebPage>(pageWidth(), pageHeight());
+    // Under test the page waits for a scenario to launch the game.
+    if (pageInTestMode())
+        scenario = std::make_unique<lumo::web::PageScenario>(*page);
+    else
+        page->launch();
+    pageReady(page->launched() ? 1 : 0);
+    emscripten_set_main_loop(animationFrame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The game in the page: the services, the view, the launch and the frame loop. The page's
+// JavaScript calls in through web_exports.cpp; everything runs on the page's one thread.
+// Input waits in a queue and reaches the game at the start of the next frame, so that a
+// frame whose save is still on its way to IndexedDB is followed by nothing else.
+#include <memory>
+#include <vector>
+
+#include "browser_store.h"
+#include "canvas_renderer.h"
+#include "engine/draw_list.h"
+#include "engine/input.h"
+
+namespace lumo::web {
+
+class WebJava;
+
+class WebPage {
+public:
+    /// Installs the page's backends and opens the store; the canvas is `width` x `height`
+    /// device pixels, and the view starts at that size.
+    WebPage(int width, int height);
+    ~WebPage();
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    /// The game's own launch. False (logged) when it failed.
+    bool launch();
+    /// Called when a scenario launched the game instead.
+    void launchedByScenario() { launched_ = true; }
+    [[nodiscard]] bool launched() const { return launched_; }
+
+    /// One animation frame at `now` seconds: input, Java events, a frame of the game, drawing.
+    void animationFrame(double now);
+
+    /// Canvas device pixels; the touch is queued for the next frame.
+    void touch(engine::TouchPhase phase, int id, float x, float y);
+    void keyReleased(int code);
+    void resize(int width, int height);
+    void setHidden(bool hidden);
+    void imagesArrived() { renderer_.invalidate(); }
+
+    /// What the scenario runner needs after it ran lines: the store copied if it changed.
+    void afterScript();
+    BrowserStore& store() { return store_; }
+    WebJava& java() { return *java_; }
+    [[nodiscard]] const CanvasRenderer& renderer() const { return renderer_; }
+
+private:
+    struct QueuedInput {
+        bool key = false;
+        engine::TouchPhase phase = engine::TouchPhase::Began;
+        int id = 0;  // touch id, or the key code
+        float x = 0, y = 0;
+    };
+    void deliver(const QueuedInput& input);
+    void pumpJavaEvents();
+    /// Starts copying the store when it changed; true while the game must wait for it.
+    bool holdForStore();
+    void draw();
+    void cancelTouches();
+
+    CanvasRenderer renderer_;
+    BrowserStore store_;
+    WebJava* java_ = nullptr;  // owned by the engine's Java facade
+    engine::DrawList list_;
+    std::vector<QueuedInput> queue_;
+    std::vector<int> touchesDown_;
+    double previous_ = -1;
+    bool launched_ = false;
+    bool hidden_ = false;
+};
+
+}  // namespace lumo::web
