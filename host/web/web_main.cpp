@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "engine/stage.h"
 #include "page_scenario.h"
 #include "web_page.h"
 
@@ -57,6 +58,17 @@ EMSCRIPTEN_KEEPALIVE void lumo_store_persisted(int ok) {
 EMSCRIPTEN_KEEPALIVE int lumo_store_persisting() { return page && page->store().persisting() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE long lumo_drawn_frames() { return page ? page->renderer().drawnFrames() : 0; }
+
+/// Test mode only: where a point in design units is on the canvas, in device pixels.
+EMSCRIPTEN_KEEPALIVE const float* lumo_test_design_to_canvas(float x, float y) {
+    static float point[2] = {0, 0};
+    if (!scenario || !engine::Stage::shared().hasView()) return point;
+    const engine::Vec2 frame = engine::Stage::shared().view().designToFrame({x, y});
+    const lumo::desktop::FrameFit& fit = page->renderer().fit();
+    point[0] = fit.offsetX + frame.x * fit.zoom;
+    point[1] = fit.offsetY + frame.y * fit.zoom;
+    return point;
+}
 
 /// Test mode only: runs a scenario; answers {"ok", "printed", "error"} as JSON.
 EMSCRIPTEN_KEEPALIVE const char* lumo_test_run(const char* text) {

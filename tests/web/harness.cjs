@@ -60,6 +60,8 @@ async function launchBrowser() {
     hasTouch: true,
     isMobile: false,
   });
+  // Headless Chromium ends when its last tab closes: one blank tab stays for the whole run.
+  if (context.pages().length === 0) await context.newPage();
   return { context, close: async () => { await context.close(); fs.rmSync(userData, { recursive: true, force: true }); } };
 }
 
@@ -69,14 +71,84 @@ async function openPage(context, url, { test = true } = {}) {
   const problems = [];
   page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
   page.on("pageerror", (e) => problems.push(String(e)));
+  const said = [];
+  page.on("console", (m) => said.push(m.type() + ": " + m.text()));
   await page.goto(url + (test ? "?test=1" : ""));
-  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready", null, { timeout: 20000 });
+  try {
+    await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready", null, { timeout: 20000 });
+  } catch (e) {
+    throw new Error("the page did not get ready; its console said:\n" + said.join("\n").slice(0, 2000));
+  }
   page.problems = problems;
   return page;
 }
 
-/** Runs named cases in order; prints a line each and the summary; exits 1 on a failure. */
-async function runCases(title, cases) {
+/** Forgets the origin's saved game and leaderboards (from a page of the origin that holds no store). */
+async function clearStorage(context, url) {
+  const page = await context.newPage();
+  await page.goto(url + "manifest.webmanifest");
+  await page.evaluate(() => new Promise((resolve) => {
+    localStorage.clear();
+    const request = indexedDB.deleteDatabase("/save");
+    request.onsuccess = request.onerror = request.onblocked = resolve;
+  }));
+  await page.close();
+}
+
+/** A PNG screenshot as { width, height, pixel(x, y) -> [r, g, b] } (8-bit, not interlaced). */
+function decodePng(buffer) {
+  const zlib = require("zlib");
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  for (let at = 8; at < buffer.length;) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString("ascii", at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error("only 8-bit, non-interlaced PNGs");
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error("only RGB and RGBA PNGs");
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? out[y * stride + x - channels] : 0;
+      const up = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - corner, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      }
+      out[y * stride + x] = value & 255;
+    }
+  }
+  return { width, height, pixel: (x, y) => [...out.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+/**
+ * Runs named cases in order; prints a line each and the summary; exits 1 on a failure.
+ * After each case the tabs it left open in `browser` are closed, so a failed case cannot
+ * hold the store open for the next.
+ */
+async function runCases(title, cases, browser) {
   let passed = 0;
   let failed = 0;
   for (const [name, fn] of cases) {
@@ -88,9 +160,12 @@ async function runCases(title, cases) {
       ++failed;
       console.log("FAIL " + title + ": " + name + "\n" + (e && e.stack ? e.stack : e));
     }
+    if (browser) for (const page of browser.context.pages().slice(1)) await page.close();
   }
   console.log(passed + " passed, " + failed + " failed");
   process.exitCode = failed ? 1 : 0;
 }
 
-module.exports = { root, serve, launchBrowser, openPage, runCases, webDir: path.join(root, "build/web") };
+module.exports = {
+  root, serve, launchBrowser, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
+};

@@ -177,6 +177,12 @@ const lumoPage = (() => {
       const line = module.ccall("lumo_test_dump", "string", [], []);
       return line ? JSON.parse(line) : null;
     },
+    /** Where a point in the game's design units is on the page, in CSS pixels. */
+    designToPage(x, y) {
+      const at = module._lumo_test_design_to_canvas(x, y) >> 2;
+      const r = canvas.getBoundingClientRect();
+      return [r.left + module.HEAPF32[at] * (r.width / canvas.width), r.top + module.HEAPF32[at + 1] * (r.height / canvas.height)];
+    },
     drawnFrames: () => module._lumo_drawn_frames(),
     audio: () => page.audio.state(),
     overlayShown: () => page.java.overlay.shown,

@@ -1,0 +1,75 @@
+// The page as a player opens it: the menu drawn with no console error, the test hook
+// absent, the canvas keeping the browser's gestures to itself, and a start with no
+// network after a first visit.
+"use strict";
+const h = require("./harness.cjs");
+
+/** The menu's look at a few points of a screenshot: the two mode buttons and the frame's bars. */
+async function expectMenuDrawn(page) {
+  await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
+  const shot = h.decodePng(await page.screenshot());
+  const at = (fx, fy) => shot.pixel(Math.round(fx * shot.width), Math.round(fy * shot.height));
+  const [gr, gg, gb] = at(0.74, 0.506); // the Classic button, right of its caption
+  h.check(gg > 140 && gg > gr + 40 && gg > gb + 40, "the Classic button is not green: " + [gr, gg, gb]);
+  const [or, og, ob] = at(0.74, 0.617); // the Bomb button, right of its caption
+  h.check(or > 180 && or > og + 30 && or > ob + 80, "the Bomb button is not orange: " + [or, og, ob]);
+  const [br, bg, bb] = at(0.05, 0.3); // the background: dark blue
+  h.check(bb > br && bb > bg && br < 90, "the background is not the menu's: " + [br, bg, bb]);
+}
+
+(async () => {
+  const server = await h.serve(h.webDir);
+  const browser = await h.launchBrowser();
+  await h.runCases("page", [
+    ["the menu is drawn with no console error and no test hook", async () => {
+      const page = await h.openPage(browser.context, server.url, { test: false });
+      await expectMenuDrawn(page);
+      h.check(page.problems.length === 0, "console errors: " + page.problems.join(" | "));
+      h.check(await page.evaluate(() => typeof window.lumo) === "undefined", "window.lumo is exposed without ?test=1");
+      await page.close();
+    }],
+    ["the canvas takes the touch gestures: no scrolling, zooming or long-press menu", async () => {
+      const page = await h.openPage(browser.context, server.url, { test: false });
+      const look = await page.evaluate(() => {
+        const c = document.getElementById("game");
+        const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+        c.dispatchEvent(menu);
+        return {
+          touchAction: getComputedStyle(c).touchAction,
+          viewport: document.querySelector("meta[name=viewport]").content,
+          menuPrevented: menu.defaultPrevented,
+          sharp: c.width === Math.round(c.clientWidth * devicePixelRatio),
+        };
+      });
+      h.check(look.touchAction === "none", "touch-action is " + look.touchAction);
+      h.check(/user-scalable=no/.test(look.viewport), "the page can be zoomed: " + look.viewport);
+      h.check(look.menuPrevented, "the long-press menu is not prevented");
+      h.check(look.sharp, "the canvas is not at device pixels");
+      await page.close();
+    }],
+    ["a page opened offline after a first visit still starts", async () => {
+      const first = await h.openPage(browser.context, server.url, { test: false });
+      await first.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+      });
+      await first.close();
+      server.setOffline(true);
+      await browser.context.setOffline(true);
+      try {
+        const page = await h.openPage(browser.context, server.url, { test: false });
+        await expectMenuDrawn(page);
+        h.check(page.problems.length === 0, "console errors offline: " + page.problems.join(" | "));
+        await page.close();
+      } finally {
+        await browser.context.setOffline(false);
+        server.setOffline(false);
+      }
+    }],
+  ], browser);
+  await browser.close();
+  await server.close();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

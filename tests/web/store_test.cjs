@@ -1,0 +1,82 @@
+// The saved game in the browser: a reload or a tab closed and opened again resumes the
+// same board, score and tray; the sound switch survives a reload; and two tabs at once
+// leave the record of the last one to save, whole.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const h = require("./harness.cjs");
+
+const savedGame = fs.readFileSync(path.join(h.root, "tests/scenarios/classic_line_clear.lumo"), "utf8")
+  .split("\n").find((line) => line.startsWith("store-hex matrixdata "));
+const resume = ["launch", "tap-widget btnplay", "wait 0.5"].join("\n");
+
+/** The saved record, and the board, score and tray pieces the game resumed from it. */
+const game = (d) => JSON.stringify({
+  record: d.records.matrixdata, score: d.score, tray: d.tray.map((t) => [t.group, t.shapeIndex]),
+  board: d.board.map((row) => row.map((cell) => (cell.occupied ? cell.colour : "."))),
+});
+
+async function playOneMove(page, row, col) {
+  await page.evaluate((text) => window.lumo.run(text), [savedGame, "seed 5", resume, `drag 1 ${row} ${col}`, "wait 1"].join("\n"));
+  return page.evaluate(() => window.lumo.dump());
+}
+
+(async () => {
+  const server = await h.serve(h.webDir);
+  const browser = await h.launchBrowser();
+  const reopenings = [
+    ["a reload", async (page) => { await page.reload(); return page; }],
+    ["the tab closed and opened again", async (page) => {
+      await page.close();
+      return h.openPage(browser.context, server.url);
+    }],
+  ];
+  await h.runCases("store", [
+    ...reopenings.map(([how, reopen]) => [how + " resumes the saved game", async () => {
+      await h.clearStorage(browser.context, server.url);
+      let page = await h.openPage(browser.context, server.url);
+      const played = await playOneMove(page, 0, 0);
+      h.check(played.score === 60 && played.board[0][0].occupied, "the move was not made");
+      page = await reopen(page);
+      await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+      await page.evaluate((text) => window.lumo.run(text), resume);
+      const resumed = await page.evaluate(() => window.lumo.dump());
+      h.check(game(resumed) === game(played), "resumed " + game(resumed) + "\nsaved   " + game(played));
+      await page.close();
+    }]),
+    ["the sound switch stays off across a reload", async () => {
+      await h.clearStorage(browser.context, server.url);
+      const page = await h.openPage(browser.context, server.url);
+      await page.evaluate(() => window.lumo.run("launch"));
+      const on = await page.evaluate(() => window.lumo.dump());
+      h.check(on.settings.soundeffect !== 0, "the sound starts off");
+      await page.evaluate(() => window.lumo.run("tap-widget btnsound\nstep 2"));
+      const off = await page.evaluate(() => window.lumo.dump());
+      h.check(off.settings.soundeffect === 0, "the switch did not turn the sound off");
+      await page.reload();
+      await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+      await page.evaluate(() => window.lumo.run("launch"));
+      const again = await page.evaluate(() => window.lumo.dump());
+      h.check(again.settings.soundeffect === 0, "after the reload: " + JSON.stringify(again.settings));
+      await page.close();
+    }],
+    ["two tabs: the last one to save wins, whole", async () => {
+      await h.clearStorage(browser.context, server.url);
+      const first = await h.openPage(browser.context, server.url);
+      const second = await h.openPage(browser.context, server.url);
+      await playOneMove(first, 0, 0);
+      const last = await playOneMove(second, 5, 5);
+      const third = await h.openPage(browser.context, server.url);
+      await third.evaluate((text) => window.lumo.run(text), resume);
+      const resumed = await third.evaluate(() => window.lumo.dump());
+      h.check(game(resumed) === game(last), "resumed " + game(resumed) + "\nlast    " + game(last));
+      h.check(!resumed.board[0][0].occupied, "the first tab's move leaked into the second's record");
+      await Promise.all([first.close(), second.close(), third.close()]);
+    }],
+  ], browser);
+  await browser.close();
+  await server.close();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
