@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds the game as a web page into build/web/ with Emscripten, then with --serve [PORT]
-# serves that folder on 127.0.0.1 (default port 8080).
-#   tools/web.sh [--serve [PORT]]
+# serves that folder on 127.0.0.1 (default port 8080), or with --bench measures the page in
+# headless Chromium (bench/web/page_bench.cjs).
+#   tools/web.sh [--serve [PORT] | --bench]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 serve=0
+bench=0
 port=8080
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve)
       serve=1
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port="$2"; shift; fi ;;
-    -h|--help) sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --bench) bench=1 ;;
+    -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -47,6 +50,9 @@ stamp="$(cd "$out" && cat lumo.js lumo.wasm lumo.data lumo-*.js index.html manif
   sha256sum | cut -c1-16)"
 sed "s/@BUILD@/$stamp/" "$root/host/web/page/sw.js" >"$out/sw.js"
 
+if [ "$bench" = 1 ]; then
+  exec node "$root/bench/web/page_bench.cjs"
+fi
 if [ "$serve" = 1 ]; then
   echo "Serving $out on http://127.0.0.1:$port/ (Ctrl-C stops)"
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"

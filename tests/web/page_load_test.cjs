@@ -38,7 +38,7 @@ async function expectMenuDrawn(page) {
           touchAction: getComputedStyle(c).touchAction,
           viewport: document.querySelector("meta[name=viewport]").content,
           menuPrevented: menu.defaultPrevented,
-          sharp: c.width === Math.round(c.clientWidth * devicePixelRatio),
+          sharp: lumoPage.canvasWidth() === Math.round(c.clientWidth * devicePixelRatio),
         };
       });
       h.check(look.touchAction === "none", "touch-action is " + look.touchAction);

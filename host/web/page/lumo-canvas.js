@@ -1,136 +1,64 @@
-// Draws the frames the game packs (host/web/canvas_renderer.cpp) on the page's canvas.
-// A command is 20 numbers: kind, string id, source x y w h, the canvas transform a b c d
-// e f (the box's top left at 0 0, y down), box width and height, colour r g b a, font size.
+// The page's side of the drawing: the game's frames go to the drawing worker, which owns
+// the canvas (lumo-draw-worker.js). A browser that cannot hand a canvas to a worker draws
+// on the main thread with the same code (lumo-draw.js).
 "use strict";
 
 class LumoCanvas {
   constructor(canvas) {
-    this.canvas = canvas;
-    this.context = canvas.getContext("2d", { alpha: false });
-    this.strings = [];
-    this.images = new Map(); // path -> ImageBitmap
-    this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
-    this.frames = 0;
-    this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
+    this.frames = 0; // frames drawn so far
+    this.onFrameDrawn = () => {};
+    this.strings = []; // [id, text] not yet sent
+    if (canvas.transferControlToOffscreen && typeof Worker !== "undefined" && typeof OffscreenCanvas !== "undefined") {
+      const offscreen = canvas.transferControlToOffscreen();
+      this.worker = new Worker("lumo-draw-worker.js");
+      this.worker.postMessage({ canvas: offscreen }, [offscreen]);
+      this.worker.onmessage = ({ data }) => {
+        if (data.imagesReady) {
+          this.imagesReady();
+        } else {
+          this.frames = data.drawn;
+          this.onFrameDrawn();
+        }
+      };
+    } else {
+      this.local = new LumoDraw(canvas);
+    }
   }
 
-  static get STRIDE() { return 20; }
-  static get HEADER() { return 6; }
-  static get MAX_TINTED() { return 256; }
-
-  defineString(id, text) { this.strings[id] = text; }
+  defineString(id, text) {
+    if (this.local) this.local.strings[id] = text;
+    else this.strings.push([id, text]);
+  }
 
   /** Decodes every picture under `folder` of the module's file system. */
-  async loadImages(fs, folder) {
-    const paths = [];
+  loadImages(fs, folder) {
+    const files = [];
     const walk = (dir) => {
       for (const name of fs.readdir(dir)) {
         if (name === "." || name === "..") continue;
         const path = dir + "/" + name;
         if (fs.isDir(fs.stat(path).mode)) walk(path);
-        else if (/\.(png|jpe?g)$/i.test(name)) paths.push(path);
+        else if (/\.(png|jpe?g)$/i.test(name)) files.push([path, fs.readFile(path)]);
       }
     };
     walk(folder);
-    await Promise.all(paths.map(async (path) => {
-      const type = /\.png$/i.test(path) ? "image/png" : "image/jpeg";
-      try {
-        const bitmap = await createImageBitmap(new Blob([fs.readFile(path)], { type }));
-        this.images.set(path, bitmap);
-      } catch (e) {
-        console.warn("lumo: cannot decode " + path);
-      }
-    }));
+    if (this.local) return this.local.decodeImages(files);
+    return new Promise((resolve) => {
+      this.imagesReady = resolve;
+      this.worker.postMessage({ images: files }, files.map(([, bytes]) => bytes.buffer));
+    });
   }
 
+  /** One packed frame of `count` commands at `start` of the module's memory. */
   draw(heap, start, count) {
-    const g = this.context;
-    const width = heap[start], height = heap[start + 1];
-    if (this.canvas.width !== width || this.canvas.height !== height) return;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.fillStyle = "#000";
-    g.fillRect(0, 0, width, height);
-    g.save();
-    g.beginPath();
-    g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
-    g.clip();
-    for (let i = 0, p = start + LumoCanvas.HEADER; i < count; ++i, p += LumoCanvas.STRIDE) this.command(heap, p);
-    g.restore();
-    ++this.frames;
-    lumoPage.frameDrawn();
-  }
-
-  command(h, p) {
-    const g = this.context;
-    const kind = h[p];
-    const r = h[p + 14], gr = h[p + 15], b = h[p + 16];
-    g.globalAlpha = h[p + 17] / 255;
-    if (kind === 0) {
-      this.image(h, p, r, gr, b);
-    } else if (kind === 1) {
-      g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
-      g.fillStyle = "rgb(" + r + "," + gr + "," + b + ")";
-      g.fillRect(0, 0, h[p + 12], h[p + 13]);
-    } else {
-      this.text(h, p, r, gr, b);
-    }
-  }
-
-  image(h, p, r, gr, b) {
-    const g = this.context;
-    const path = this.strings[h[p + 1]];
-    const bitmap = this.images.get(path.charAt(0) === "/" ? path : "/" + path);
-    if (!bitmap) return;
-    let sx = h[p + 2], sy = h[p + 3], sw = h[p + 4], sh = h[p + 5];
-    if (!(sw > 0 && sh > 0)) {
-      sx = 0; sy = 0; sw = bitmap.width; sh = bitmap.height;
-    }
-    g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
-    if (r === 255 && gr === 255 && b === 255) {
-      g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + 12], h[p + 13]);
+    if (this.local) {
+      this.local.draw(heap, start, count);
+      this.frames = this.local.frames;
+      this.onFrameDrawn();
       return;
     }
-    const copy = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
-    g.drawImage(copy, 0, 0, copy.width, copy.height, 0, 0, h[p + 12], h[p + 13]);
-  }
-
-  /** The source rectangle multiplied by the colour, keeping its alpha, as a drawing would. */
-  tint(id, bitmap, sx, sy, sw, sh, r, gr, b) {
-    const key = id + "|" + r + "," + gr + "," + b + "|" + sx + "," + sy + "," + sw + "," + sh;
-    let copy = this.tinted.get(key);
-    if (copy) {
-      this.tinted.delete(key);
-      this.tinted.set(key, copy);
-      return copy;
-    }
-    copy = document.createElement("canvas");
-    copy.width = Math.max(1, Math.round(sw));
-    copy.height = Math.max(1, Math.round(sh));
-    const c = copy.getContext("2d");
-    c.drawImage(bitmap, sx, sy, sw, sh, 0, 0, copy.width, copy.height);
-    c.globalCompositeOperation = "multiply";
-    c.fillStyle = "rgb(" + r + "," + gr + "," + b + ")";
-    c.fillRect(0, 0, copy.width, copy.height);
-    c.globalCompositeOperation = "destination-in";
-    c.drawImage(bitmap, sx, sy, sw, sh, 0, 0, copy.width, copy.height);
-    this.tinted.set(key, copy);
-    if (this.tinted.size > LumoCanvas.MAX_TINTED) this.tinted.delete(this.tinted.keys().next().value);
-    return copy;
-  }
-
-  text(h, p, r, gr, b) {
-    const g = this.context;
-    const a = h[p + 6], bb = h[p + 7], c = h[p + 8], d = h[p + 9];
-    // Glyphs at the size they cover on the screen, so they stay sharp under any scale.
-    const k = Math.sqrt(Math.abs(a * d - bb * c));
-    const pixels = h[p + 18] * k;
-    if (!(pixels >= 0.5)) return;
-    g.setTransform(a / k, bb / k, c / k, d / k, h[p + 10], h[p + 11]);
-    g.font = pixels.toFixed(2) + "px " + this.fontFamily;
-    g.textBaseline = "alphabetic";
-    g.textAlign = "left";
-    g.fillStyle = "rgb(" + r + "," + gr + "," + b + ")";
-    g.fillText(this.strings[h[p + 1]], 0, h[p + 13] * k);
+    const frame = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
+    this.worker.postMessage({ strings: this.strings, frame, count }, [frame.buffer]);
+    this.strings = [];
   }
 }

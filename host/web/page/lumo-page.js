@@ -22,17 +22,20 @@ const lumoPage = (() => {
     const ratio = window.devicePixelRatio || 1;
     return [Math.max(1, Math.round(canvas.clientWidth * ratio)), Math.max(1, Math.round(canvas.clientHeight * ratio))];
   };
+  // The drawing's size in device pixels (the canvas itself may belong to the drawing worker).
+  let size = deviceSize();
   const fitCanvas = () => {
     const [w, h] = deviceSize();
-    if (canvas.width === w && canvas.height === h) return false;
-    canvas.width = w;
-    canvas.height = h;
+    if (size[0] === w && size[1] === h) return false;
+    size = [w, h];
     return true;
   };
-  fitCanvas();
+  page.canvas.onFrameDrawn = () => {
+    if (!page.firstFrameAt) page.firstFrameAt = performance.now();
+  };
 
-  page.canvasWidth = () => canvas.width;
-  page.canvasHeight = () => canvas.height;
+  page.canvasWidth = () => size[0];
+  page.canvasHeight = () => size[1];
   page.fs = () => module.FS;
 
   page.openAddress = (address) => {
@@ -77,7 +80,7 @@ const lumoPage = (() => {
   const fingers = new Map(); // Touch.identifier -> touch id
   const toCanvas = (clientX, clientY) => {
     const r = canvas.getBoundingClientRect();
-    return [(clientX - r.left) * (canvas.width / r.width), (clientY - r.top) * (canvas.height / r.height)];
+    return [(clientX - r.left) * (size[0] / r.width), (clientY - r.top) * (size[1] / r.height)];
   };
   const send = (phase, id, clientX, clientY) => {
     if (!module) return;
@@ -142,7 +145,7 @@ const lumoPage = (() => {
   });
 
   window.addEventListener("resize", () => {
-    if (fitCanvas() && module) module._lumo_resize(canvas.width, canvas.height);
+    if (fitCanvas() && module) module._lumo_resize(size[0], size[1]);
   });
 
   const onVisibility = () => {
@@ -157,11 +160,6 @@ const lumoPage = (() => {
     page.launched = launched;
     if (page.testMode) window.lumo = testHook();
     document.documentElement.dataset.lumo = "ready";
-  };
-
-  /** Called by the canvas after the first frame it drew. */
-  page.frameDrawn = () => {
-    if (!page.firstFrameAt) page.firstFrameAt = performance.now();
   };
 
   const testHook = () => ({
@@ -181,7 +179,7 @@ const lumoPage = (() => {
     designToPage(x, y) {
       const at = module._lumo_test_design_to_canvas(x, y) >> 2;
       const r = canvas.getBoundingClientRect();
-      return [r.left + module.HEAPF32[at] * (r.width / canvas.width), r.top + module.HEAPF32[at + 1] * (r.height / canvas.height)];
+      return [r.left + module.HEAPF32[at] * (r.width / size[0]), r.top + module.HEAPF32[at + 1] * (r.height / size[1])];
     },
     drawnFrames: () => module._lumo_drawn_frames(),
     audio: () => page.audio.state(),

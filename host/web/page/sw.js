@@ -2,7 +2,8 @@
 // tools/web.sh stamps the build's fingerprint below: a new build replaces the old copy.
 "use strict";
 const CACHE = "lumo-@BUILD@";
-const FILES = ["./", "index.html", "lumo.js", "lumo.wasm", "lumo.data", "lumo-canvas.js", "lumo-audio.js",
+const FILES = ["./", "index.html", "lumo.js", "lumo.wasm", "lumo.data", "lumo-draw.js", "lumo-draw-worker.js",
+  "lumo-canvas.js", "lumo-audio.js",
   "lumo-java.js", "lumo-page.js", "lumo-sans.woff2", "manifest.webmanifest", "lumo-256.png", "lumo-512.png"];
 
 self.addEventListener("install", (event) => {

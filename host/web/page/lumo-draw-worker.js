@@ -1,0 +1,31 @@
+// The drawing worker: it holds the page's canvas and draws the frames the page posts, so
+// the rasterising happens off the page's main thread (where the game runs).
+"use strict";
+importScripts("lumo-draw.js");
+
+let drawer = null;
+const fontReady = (async () => {
+  if (!self.fonts || typeof FontFace === "undefined") return;
+  try {
+    const face = new FontFace("LumoSans", "url(lumo-sans.woff2)");
+    self.fonts.add(face);
+    await face.load();
+  } catch (e) {
+    console.warn("lumo: the web font did not load; text uses the system's sans");
+  }
+})();
+
+self.onmessage = async ({ data }) => {
+  if (data.canvas) {
+    drawer = new LumoDraw(data.canvas);
+    return;
+  }
+  if (data.images) {
+    await Promise.all([drawer.decodeImages(data.images), fontReady]);
+    self.postMessage({ imagesReady: true });
+    return;
+  }
+  for (const [id, text] of data.strings) drawer.strings[id] = text;
+  drawer.draw(data.frame, 0, data.count);
+  self.postMessage({ drawn: drawer.frames });
+};
