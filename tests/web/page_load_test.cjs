@@ -1,6 +1,6 @@
 // The page as a player opens it: the menu drawn with no console error, the test hook
-// absent, the canvas keeping the browser's gestures to itself, and a start with no
-// network after a first visit.
+// absent, the canvas keeping the browser's gestures to itself, another frame shape
+// letterboxed, and a start with no network after a first visit.
 "use strict";
 const h = require("./harness.cjs");
 
@@ -46,6 +46,17 @@ async function expectMenuDrawn(page) {
       h.check(look.menuPrevented, "the long-press menu is not prevented");
       h.check(look.sharp, "the canvas is not at device pixels");
       await page.close();
+    }],
+    ["a scenario's frame is letterboxed in the page, with black bars", async () => {
+      const page = await h.openPage(browser.context, server.url);
+      await page.evaluate(() => window.lumo.run("frame 1536 2048\nlaunch\nwait 1"));
+      await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
+      await page.waitForTimeout(200);
+      const shot = h.decodePng(await page.screenshot());
+      // A 3:4 frame across a 9:16 page: an eighth of the height above and below stays black.
+      const at = (fy) => shot.pixel(shot.width >> 1, Math.round(fy * shot.height));
+      for (const fy of [0.03, 0.97]) h.check(at(fy).every((c) => c === 0), "no black bar at " + fy + ": " + at(fy));
+      h.check(at(0.2).some((c) => c > 20) && at(0.8).some((c) => c > 20), "the frame is not drawn inside the bars");
     }],
     ["a page opened offline after a first visit still starts", async () => {
       const first = await h.openPage(browser.context, server.url, { test: false });
