@@ -34,7 +34,7 @@ objects="$root/build/web-objects"
 out="$root/build/web"
 flags=(-fwasm-exceptions)
 emcmake cmake -S "$root" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF \
-  -DLUMO_DESKTOP=OFF -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" \
+  -DLUMO_DESKTOP=OFF -DLUMO_WERROR=ON -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
 cmake --build "$objects" -j "$(nproc)" --target lumo_web
 
