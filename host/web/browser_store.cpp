@@ -27,7 +27,9 @@ std::string folderLook() {
 
 }  // namespace
 
-std::string BrowserStore::settingsPath() { return std::string(kDirectory) + "/settings.lumo"; }
+std::string BrowserStore::settingsPath() {
+    return std::string(kDirectory) + "/settings.lumo";
+}
 
 bool BrowserStore::changed() {
     std::string look = folderLook();

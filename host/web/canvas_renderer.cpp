@@ -9,9 +9,11 @@
 namespace lumo::web {
 namespace {
 
-EM_JS(void, pageDefineString, (int id, const char* text), { lumoPage.canvas.defineString(id, UTF8ToString(text)); });
+EM_JS(void, pageDefineString, (int id, const char* text),
+      { lumoPage.canvas.defineString(id, UTF8ToString(text)); });
 
-EM_JS(void, pageDrawFrame, (const float* packed, int count), { lumoPage.canvas.draw(HEAPF32, packed >> 2, count); });
+EM_JS(void, pageDrawFrame, (const float* packed, int count),
+      { lumoPage.canvas.draw(HEAPF32, packed >> 2, count); });
 
 }  // namespace
 
@@ -37,8 +39,9 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size2 designSize
     const float bottom = fit_.offsetY + designSize.height * s + origin.y * s;
 
     packed_.clear();
-    packed_.insert(packed_.end(), {static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_),
-                                   fit_.offsetX, fit_.offsetY, frame.width * fit_.zoom, frame.height * fit_.zoom});
+    packed_.insert(packed_.end(),
+                   {static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_), fit_.offsetX,
+                    fit_.offsetY, frame.width * fit_.zoom, frame.height * fit_.zoom});
     for (const engine::DrawCommand& c : list.commands) {
         if (c.colour.a == 0 || c.size.width == 0.0f || c.size.height == 0.0f) continue;
         if (c.kind == engine::DrawKind::Text && (c.text.empty() || c.fontSize <= 0.0f)) continue;
@@ -48,18 +51,34 @@ void CanvasRenderer::pack(const engine::DrawList& list, engine::Size2 designSize
         const float a = s * t.a, b = -s * t.b, cc = s * t.c, d = -s * t.d;
         const float e = s * t.tx + left, f = -s * t.ty + bottom;
         const float h = c.size.height;
-        const int id = c.kind == engine::DrawKind::Image ? stringId(c.image)
+        const int id = c.kind == engine::DrawKind::Image  ? stringId(c.image)
                        : c.kind == engine::DrawKind::Text ? stringId(c.text)
                                                           : -1;
-        packed_.insert(packed_.end(), {static_cast<float>(c.kind), static_cast<float>(id), c.source.origin.x,
-                                       c.source.origin.y, c.source.size.width, c.source.size.height, a, b, -cc, -d,
-                                       cc * h + e, d * h + f, c.size.width, h, static_cast<float>(c.colour.r),
-                                       static_cast<float>(c.colour.g), static_cast<float>(c.colour.b),
-                                       static_cast<float>(c.colour.a), c.fontSize, 0.0f});
+        packed_.insert(packed_.end(), {static_cast<float>(c.kind),
+                                       static_cast<float>(id),
+                                       c.source.origin.x,
+                                       c.source.origin.y,
+                                       c.source.size.width,
+                                       c.source.size.height,
+                                       a,
+                                       b,
+                                       -cc,
+                                       -d,
+                                       cc * h + e,
+                                       d * h + f,
+                                       c.size.width,
+                                       h,
+                                       static_cast<float>(c.colour.r),
+                                       static_cast<float>(c.colour.g),
+                                       static_cast<float>(c.colour.b),
+                                       static_cast<float>(c.colour.a),
+                                       c.fontSize,
+                                       0.0f});
     }
 }
 
-void CanvasRenderer::present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin) {
+void CanvasRenderer::present(const engine::DrawList& list, engine::Size2 designSize,
+                             engine::Vec2 visibleOrigin) {
     if (!engine::Stage::shared().hasView()) return;
     pack(list, designSize, visibleOrigin);
     if (packed_ == previous_) return;  // a still screen costs nothing

@@ -7,29 +7,42 @@
 namespace lumo::web {
 namespace {
 
-EM_JS(void, pageAudio, (const char* what, const char* path, int loop, float a, float b, float c), {
-    lumoPage.audio.command(UTF8ToString(what), UTF8ToString(path), loop != 0, a, b, c);
-});
+EM_JS(void, pageAudio, (const char* what, const char* path, int loop, float a, float b, float c),
+      { lumoPage.audio.command(UTF8ToString(what), UTF8ToString(path), loop != 0, a, b, c); });
 
-EM_JS(int, pageOpenAddress, (const char* address), { return lumoPage.openAddress(UTF8ToString(address)) ? 1 : 0; });
+EM_JS(int, pageOpenAddress, (const char* address),
+      { return lumoPage.openAddress(UTF8ToString(address)) ? 1 : 0; });
 
-EM_JS(void, pageLog, (int level, const char* message, int length), {
-    lumoPage.log(level, UTF8ToString(message, length));
-});
+EM_JS(void, pageLog, (int level, const char* message, int length),
+      { lumoPage.log(level, UTF8ToString(message, length)); });
 
 }  // namespace
 
-void WebAudio::playMusic(const std::string& path, bool loop) { pageAudio("playMusic", path.c_str(), loop, 0, 0, 0); }
-void WebAudio::stopMusic() { pageAudio("stopMusic", "", 0, 0, 0, 0); }
-void WebAudio::pauseMusic() { pageAudio("pauseMusic", "", 0, 0, 0, 0); }
-void WebAudio::resumeMusic() { pageAudio("resumeMusic", "", 0, 0, 0, 0); }
-void WebAudio::setMusicVolume(float volume) { pageAudio("musicVolume", "", 0, volume, 0, 0); }
+void WebAudio::playMusic(const std::string& path, bool loop) {
+    pageAudio("playMusic", path.c_str(), loop, 0, 0, 0);
+}
+void WebAudio::stopMusic() {
+    pageAudio("stopMusic", "", 0, 0, 0, 0);
+}
+void WebAudio::pauseMusic() {
+    pageAudio("pauseMusic", "", 0, 0, 0, 0);
+}
+void WebAudio::resumeMusic() {
+    pageAudio("resumeMusic", "", 0, 0, 0, 0);
+}
+void WebAudio::setMusicVolume(float volume) {
+    pageAudio("musicVolume", "", 0, volume, 0, 0);
+}
 void WebAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     pageAudio("playEffect", path.c_str(), loop, pitch, pan, gain);
 }
-void WebAudio::setEffectsVolume(float volume) { pageAudio("effectsVolume", "", 0, volume, 0, 0); }
+void WebAudio::setEffectsVolume(float volume) {
+    pageAudio("effectsVolume", "", 0, volume, 0, 0);
+}
 
-bool WebPlatform::openAddress(const std::string& address) { return pageOpenAddress(address.c_str()) != 0; }
+bool WebPlatform::openAddress(const std::string& address) {
+    return pageOpenAddress(address.c_str()) != 0;
+}
 
 void WebPlatform::writeLog(engine::LogLevel level, std::string_view message) {
     pageLog(static_cast<int>(level), message.data(), static_cast<int>(message.size()));

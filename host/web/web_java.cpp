@@ -19,9 +19,13 @@ EM_JS(int, callPageJava, (const char* name, const char* argumentsJson, int scrip
 
 }  // namespace
 
-WebJava::WebJava() : record_(script::makeFakeJava()) { installed = this; }
+WebJava::WebJava() : record_(script::makeFakeJava()) {
+    installed = this;
+}
 
-WebJava* installedWebJava() { return installed; }
+WebJava* installedWebJava() {
+    return installed;
+}
 
 std::optional<engine::JavaMethod> WebJava::findStatic(const std::string& classPath, const std::string& name,
                                                       const std::string& signature) {
@@ -83,7 +87,9 @@ void WebJava::beginScripted() {
     scripted_ = true;
 }
 
-void WebJava::hide(const std::string& method) { record_->remove(LumoPlatform::kUtilsClass, method); }
+void WebJava::hide(const std::string& method) {
+    record_->remove(LumoPlatform::kUtilsClass, method);
+}
 
 void WebJava::endScripted() {
     renewRecord();

@@ -41,7 +41,7 @@ private:
     void renewRecord();
 
     std::unique_ptr<engine::FakeJava> record_;  // lookups, string handles and the written record
-    std::vector<std::string> earlierCalls_;  // taken from a record that was renewed
+    std::vector<std::string> earlierCalls_;     // taken from a record that was renewed
     std::map<void*, std::string> texts_;
     bool scripted_ = false;
 };

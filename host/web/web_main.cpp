@@ -55,9 +55,13 @@ EMSCRIPTEN_KEEPALIVE void lumo_store_persisted(int ok) {
     if (page) page->store().persisted(ok != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE int lumo_store_persisting() { return page && page->store().persisting() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int lumo_store_persisting() {
+    return page && page->store().persisting() ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE long lumo_drawn_frames() { return page ? page->renderer().drawnFrames() : 0; }
+EMSCRIPTEN_KEEPALIVE long lumo_drawn_frames() {
+    return page ? page->renderer().drawnFrames() : 0;
+}
 
 /// Test mode only: where a point in design units is on the canvas, in device pixels.
 EMSCRIPTEN_KEEPALIVE const float* lumo_test_design_to_canvas(float x, float y) {

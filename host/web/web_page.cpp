@@ -43,9 +43,9 @@ WebPage::WebPage(int width, int height) {
     store_.changed();  // what IndexedDB gave back is already there
 
     renderer_.setCanvasSize(width, height);
-    engine::Stage::shared().createView(GameConfig::viewName,
-                                       {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))},
-                                       1.0f);
+    engine::Stage::shared().createView(
+        GameConfig::viewName,
+        {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))}, 1.0f);
 }
 
 WebPage::~WebPage() {
@@ -123,7 +123,8 @@ void WebPage::touch(engine::TouchPhase phase, int id, float x, float y) {
     if (!launched_ || hidden_) return;
     auto down = std::find(touchesDown_.begin(), touchesDown_.end(), id);
     if (phase == engine::TouchPhase::Began && down == touchesDown_.end()) touchesDown_.push_back(id);
-    if (phase != engine::TouchPhase::Began && phase != engine::TouchPhase::Moved && down != touchesDown_.end())
+    if (phase != engine::TouchPhase::Began && phase != engine::TouchPhase::Moved &&
+        down != touchesDown_.end())
         touchesDown_.erase(down);
     queue_.push_back({false, phase, id, x, y});
 }
