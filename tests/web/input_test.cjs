@@ -1,5 +1,6 @@
 // Real input on the page's canvas: a drag made of touch events, and one made with the
-// mouse, each carries a piece from the tray onto the board of a resumed game.
+// mouse, each carries a piece from the tray onto the board of a resumed game, and the
+// move is in the browser's store for the reload that follows at once.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -42,7 +43,7 @@ async function dragMouse(page, a, b) {
   const server = await h.serve(h.webDir);
   const browser = await h.launchBrowser();
   const cases = [["touch", dragTouch], ["mouse", dragMouse]].map(([name, drag]) => [
-    "a " + name + " drag places a piece", async () => {
+    "a " + name + " drag places a piece, saved for a reload", async () => {
       await h.clearStorage(browser.context, server.url);
       const page = await h.openPage(browser.context, server.url);
       await page.evaluate((text) => window.lumo.run(text), setUp);
@@ -56,6 +57,11 @@ async function dragMouse(page, a, b) {
       h.check(after.score === 60, "score " + after.score + " after the drop, not 60");
       h.check(after.board[0][1].occupied === false, "the piece landed on more than its cell");
       h.check(page.problems.length === 0, "console errors: " + page.problems.join(" | "));
+      await page.reload();
+      await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+      await page.evaluate(() => window.lumo.run("launch\ntap-widget btnplay\nwait 0.5"));
+      const resumed = await page.evaluate(() => window.lumo.dump());
+      h.check(resumed.score === 60 && resumed.board[0][0].occupied, "the reload lost the move: score " + resumed.score);
       await page.close();
     }]);
   await h.runCases("input", cases, browser);
