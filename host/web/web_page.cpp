@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/GameApplication.h"
 #include "bridge/JavaEntryPoints.h"
@@ -29,6 +30,15 @@ constexpr int kQuitRequest = 100;
 
 EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
 
+/// The page's size when it is upright, as a phone's screen; a wider page (a desktop
+/// browser) gets a phone-shaped frame of its height, letterboxed as on the desktop host.
+engine::Size2 launchFrame(int width, int height) {
+    const auto w = static_cast<float>(std::max(1, width));
+    const auto h = static_cast<float>(std::max(1, height));
+    if (w <= h) return {w, h};
+    return {std::max(1.0f, std::round(h * 9.0f / 16.0f)), h};
+}
+
 }  // namespace
 
 WebPage::WebPage(int width, int height) {
@@ -43,9 +53,7 @@ WebPage::WebPage(int width, int height) {
     store_.changed();  // what IndexedDB gave back is already there
 
     renderer_.setCanvasSize(width, height);
-    engine::Stage::shared().createView(
-        GameConfig::viewName,
-        {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))}, 1.0f);
+    engine::Stage::shared().createView(GameConfig::viewName, launchFrame(width, height), 1.0f);
 }
 
 WebPage::~WebPage() {

@@ -18,7 +18,7 @@ class WebJava;
 class WebPage {
 public:
     /// Installs the page's backends and opens the store; the canvas is `width` x `height`
-    /// device pixels, and the view starts at that size.
+    /// device pixels, and the view starts at that size (phone-shaped on a wide page).
     WebPage(int width, int height);
     ~WebPage();
     WebPage(const WebPage&) = delete;

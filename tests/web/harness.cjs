@@ -66,8 +66,9 @@ async function launchBrowser() {
 }
 
 /** Opens the page (with ?test=1 unless told otherwise) and waits for the module to be ready. */
-async function openPage(context, url, { test = true } = {}) {
+async function openPage(context, url, { test = true, viewport = null } = {}) {
   const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
   const problems = [];
   page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
   page.on("pageerror", (e) => problems.push(String(e)));

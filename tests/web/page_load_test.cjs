@@ -58,6 +58,15 @@ async function expectMenuDrawn(page) {
       for (const fy of [0.03, 0.97]) h.check(at(fy).every((c) => c === 0), "no black bar at " + fy + ": " + at(fy));
       h.check(at(0.2).some((c) => c > 20) && at(0.8).some((c) => c > 20), "the frame is not drawn inside the bars");
     }],
+    ["a wide page shows a phone-shaped frame between black bars", async () => {
+      const page = await h.openPage(browser.context, server.url, { test: false, viewport: { width: 800, height: 450 } });
+      await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
+      const shot = h.decodePng(await page.screenshot());
+      const at = (fx) => shot.pixel(Math.round(fx * shot.width), shot.height >> 1);
+      // A 9:16 frame of the page's height covers the middle 32 % of its width.
+      for (const fx of [0.1, 0.9]) h.check(at(fx).every((c) => c === 0), "no black bar at " + fx + ": " + at(fx));
+      h.check(at(0.4).some((c) => c > 20), "the frame is not drawn in the middle");
+    }],
     ["a page opened offline after a first visit still starts", async () => {
       const first = await h.openPage(browser.context, server.url, { test: false });
       await first.evaluate(async () => {
