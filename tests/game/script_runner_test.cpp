@@ -6,6 +6,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameTestFixture.h"
 #include "ScriptCommand.h"
@@ -229,6 +231,28 @@ TEST_F(ScriptRunnerTest, HostModeKeepsTheHostsBackendsAndView) {
 
     const Result refused = run("java none\n", options);
     EXPECT_EQ(refused.err, "line 1: 'java': the host provides the Java side\n");
+}
+
+// The web page's way: the runner writes into the store the host opened (no file of its
+// own) and lists the calls the host's Java side recorded.
+TEST_F(ScriptRunnerTest, HostStoreAndHostJavaRecordServeTheScenario) {
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    store.setInt("playTimes", 7);
+    ASSERT_TRUE(store.flush());
+    std::vector<std::string> recorded = {"isSignIn ()I", "playAd ()V"};
+
+    lumo::script::RunnerOptions options;
+    options.installBackends = false;
+    options.useHostStore = true;
+    options.takeHostJavaCalls = [&recorded] { return std::exchange(recorded, {}); };
+    const Result r = run("store-int rate 3\nlaunch\nexpect /java [\"isSignIn ()I\", \"playAd ()V\"]\ndump\n"
+                         "expect /java []\n",
+                         options);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_EQ(store.path(), settingsPath.string());
+    EXPECT_EQ(store.getInt("playTimes", 0), 8) << "the launch counted on the host's record";
+    EXPECT_EQ(storeOnDisk().getInt("rate", 0), 3) << "the set-up was flushed into the host's file";
 }
 
 TEST_F(ScriptRunnerTest, FramesStopOnceTheMainLoopHasEnded) {
