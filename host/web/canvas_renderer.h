@@ -12,14 +12,15 @@
 
 namespace lumo::web {
 
-class CanvasRenderer final : public engine::Renderer {
+class CanvasRenderer {
 public:
     /// The canvas in device pixels.
     void setCanvasSize(int width, int height);
     /// The next frame is drawn even if it looks the same (a resize, an image that arrived).
     void invalidate() { previous_.clear(); }
 
-    void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin) override;
+    /// Draws the list, `designSize` being the visible size in design units.
+    void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
 
     /// The fit of the view's frame in the canvas used by the last frame.
     [[nodiscard]] const desktop::FrameFit& fit() const { return fit_; }

@@ -56,12 +56,6 @@ WebPage::WebPage(int width, int height) {
     engine::Stage::shared().createView(GameConfig::viewName, launchFrame(width, height), 1.0f);
 }
 
-WebPage::~WebPage() {
-    engine::Stage::shared().reset();
-    engine::Audio::shared().reset();
-    engine::Java::shared().reset();
-}
-
 bool WebPage::launch() {
     lumoStartLibrary();
     engine::AppShell* app = engine::AppShell::current();

@@ -8,6 +8,7 @@
 
 #include "browser_store.h"
 #include "canvas_renderer.h"
+#include "engine/context.h"
 #include "engine/draw_list.h"
 #include "engine/input.h"
 
@@ -17,10 +18,9 @@ class WebJava;
 
 class WebPage {
 public:
-    /// Installs the page's backends and opens the store; the canvas is `width` x `height`
-    /// device pixels, and the view starts at that size (phone-shaped on a wide page).
+    /// Makes the page's engine context, installs the page's backends and opens the store; the canvas is
+    /// `width` x `height` device pixels, and the view starts at that size (phone-shaped on a wide page).
     WebPage(int width, int height);
-    ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
@@ -60,6 +60,7 @@ private:
     void draw();
     void cancelTouches();
 
+    engine::EngineContext engine_;  // first made, last gone
     CanvasRenderer renderer_;
     BrowserStore store_;
     WebJava* java_ = nullptr;  // owned by the engine's Java facade
