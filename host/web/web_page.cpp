@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/GameApplication.h"
-#include "bridge/JavaEntryPoints.h"
+#include "bridge/GameEntryPoints.h"
 #include "core/GameConfig.h"
 #include "engine/app.h"
 #include "engine/assets.h"
@@ -24,9 +24,8 @@ namespace {
 
 // A tab brought back after a while is not replayed as one giant step.
 constexpr double longestStep = 0.25;
-// What the Java side posts: video event codes, and the quit request.
+// What the Java side posts: video event codes; 0 when nothing waits.
 constexpr int kNoEvent = 0;
-constexpr int kQuitRequest = 100;
 
 EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
 
@@ -113,12 +112,8 @@ void WebPage::deliver(const QueuedInput& input) {
 
 void WebPage::pumpJavaEvents() {
     if (java_->scripted()) return;
-    for (int event = pageNextJavaEvent(); event != kNoEvent; event = pageNextJavaEvent()) {
-        if (event == kQuitRequest)
-            Java_com_pellu_tools_PelluJavaBridge_callFunctionQuit(nullptr, nullptr);
-        else
-            Java_com_pellu_tools_PelluJavaBridge_callFunctionVideoEvent(nullptr, nullptr, event);
-    }
+    for (int event = pageNextJavaEvent(); event != kNoEvent; event = pageNextJavaEvent())
+        GameEntryPoints::videoEvent(event);
 }
 
 void WebPage::touch(engine::TouchPhase phase, int id, float x, float y) {
