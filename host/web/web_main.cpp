@@ -52,7 +52,7 @@ EMSCRIPTEN_KEEPALIVE void lumo_images_arrived() {
 }
 
 EMSCRIPTEN_KEEPALIVE void lumo_store_persisted(int ok) {
-    if (page) page->store().persisted(ok != 0);
+    if (page) page->storePersisted(ok != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int lumo_store_persisting() {

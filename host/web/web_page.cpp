@@ -162,6 +162,11 @@ void WebPage::setHidden(bool hidden) {
     if (!store_.persisting() && store_.changed()) store_.persist();
 }
 
+void WebPage::storePersisted(bool ok) {
+    store_.persisted(ok);
+    if (store_.changed()) store_.persist();
+}
+
 void WebPage::afterScript() {
     if (!store_.persisting() && store_.changed()) store_.persist();
     previous_ = -1;

@@ -39,6 +39,9 @@ public:
     void resize(int width, int height);
     void setHidden(bool hidden);
     void imagesArrived() { renderer_.invalidate(); }
+    /// The page's answer to a copy of the store; a change made meanwhile is copied next,
+    /// also when no frame comes (a hidden page).
+    void storePersisted(bool ok);
 
     /// What the scenario runner needs after it ran lines: the store copied if it changed.
     void afterScript();

@@ -68,10 +68,9 @@ const lumoPage = (() => {
         for (const w of waiters) w();
       });
     },
-    /** Resolves once no copy is on its way. */
-    settled() {
-      if (!module || !module._lumo_store_persisting()) return Promise.resolve();
-      return new Promise((resolve) => storeWaiters.push(resolve));
+    /** Resolves once no copy is on its way (a copy may start the next one). */
+    async settled() {
+      while (module && module._lumo_store_persisting()) await new Promise((resolve) => storeWaiters.push(resolve));
     },
   };
 
