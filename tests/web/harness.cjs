@@ -69,9 +69,13 @@ async function launchBrowser() {
 async function openPage(context, url, { test = true, viewport = null } = {}) {
   const page = await context.newPage();
   if (viewport) await page.setViewportSize(viewport);
-  const problems = [];
+  const problems = []; // console errors and uncaught exceptions
+  const exceptions = [];
   page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
-  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("pageerror", (e) => {
+    problems.push(String(e));
+    exceptions.push(String(e));
+  });
   const said = [];
   page.on("console", (m) => said.push(m.type() + ": " + m.text()));
   await page.goto(url + (test ? "?test=1" : ""));
@@ -81,6 +85,7 @@ async function openPage(context, url, { test = true, viewport = null } = {}) {
     throw new Error("the page did not get ready; its console said:\n" + said.join("\n").slice(0, 2000));
   }
   page.problems = problems;
+  page.exceptions = exceptions;
   return page;
 }
 

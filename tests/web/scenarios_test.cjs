@@ -34,7 +34,8 @@ function firstDifference(a, b) {
   const names = fs.readdirSync(folder).filter((f) => f.endsWith(".lumo")).sort();
   await h.runCases("scenario", names.map((name) => [name, async () => {
     const file = path.join(folder, name);
-    const expected = execFileSync(runner, [file], { encoding: "utf8" }).split("\n").filter((l) => l);
+    const expected = execFileSync(runner, [file], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] })
+      .split("\n").filter((l) => l);
     await h.clearStorage(browser.context, server.url);
     const page = await h.openPage(browser.context, server.url);
     const printed = await page.evaluate((text) => window.lumo.run(text), fs.readFileSync(file, "utf8"));
@@ -44,7 +45,8 @@ function firstDifference(a, b) {
       const b = withoutWallClock(expected[i]);
       h.check(a === b, "line " + (i + 1) + " differs " + firstDifference(a, b));
     });
-    h.check(page.problems.length === 0, "console errors: " + page.problems.join(" | "));
+    // A scenario may log errors on purpose (lumo-script writes them to standard error).
+    h.check(page.exceptions.length === 0, "uncaught exceptions: " + page.exceptions.join(" | "));
   }]), browser);
   await browser.close();
   await server.close();
