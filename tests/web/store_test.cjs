@@ -1,6 +1,6 @@
 // The saved game in the browser: a reload or a tab closed and opened again resumes the
-// same board, score and tray; the sound switch survives a reload; and two tabs at once
-// leave the record of the last one to save, whole.
+// same board, score and tray, also when the tab goes during a save; the sound switch
+// survives a reload; and two tabs at once leave the record of the last one to save, whole.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -44,6 +44,21 @@ async function playOneMove(page, row, col) {
       h.check(game(resumed) === game(played), "resumed " + game(resumed) + "\nsaved   " + game(played));
       await page.close();
     }]),
+    ["a tab closed while its save is on the way leaves the old game or the new one, whole", async () => {
+      await h.clearStorage(browser.context, server.url);
+      let page = await h.openPage(browser.context, server.url);
+      const before = await playOneMove(page, 0, 0);
+      // The next move's copy to IndexedDB has started when the tab goes.
+      await page.evaluate(() => { window.lumo.run("drag 0 5 5"); });
+      await page.close();
+      page = await h.openPage(browser.context, server.url);
+      await page.evaluate((text) => window.lumo.run(text), resume);
+      const resumed = await page.evaluate(() => window.lumo.dump());
+      const board = resumed.board;
+      h.check(board[0][0].occupied, "the earlier move is lost");
+      h.check(game(resumed) === game(before) || (board[5][5].occupied && resumed.score > before.score),
+        "neither the old game nor the new one: " + game(resumed));
+    }],
     ["the sound switch stays off across a reload", async () => {
       await h.clearStorage(browser.context, server.url);
       const page = await h.openPage(browser.context, server.url);
