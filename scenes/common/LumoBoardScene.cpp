@@ -1,7 +1,8 @@
-// Creating a game scene, the score display and starting a new game.
+// Creating a game scene, where its cells lie, the score display and starting a new game.
 #include "scenes/common/LumoBoardScene.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "board/LumoGameElement.h"
 #include "core/CheckedMath.h"
@@ -99,6 +100,47 @@ void LumoBoardScene::bindLayout() {
     curScoreLabel = root->requireAs<engine::ui::DigitLabel>("curScore");
     bestScoreLabel = root->requireAs<engine::ui::DigitLabel>("maxScore_dongri");
     writeScoreLabels(0);
+}
+
+void LumoBoardScene::setGeometry() {
+    const BoardGeometry laid =
+        BoardGeometry::forScreen(engine::Stage::shared().view().visibleSize().width, GameManage::offsetY);
+    boardOrigin = laid.boardOrigin;
+    trayCentre = laid.trayCentre;
+    leftSlot = laid.slotRect(0);
+    centreSlot = laid.slotRect(1);
+    rightSlot = laid.slotRect(2);
+}
+
+engine::Vec2 LumoBoardScene::getPointByRowCol(int row, int col) const {
+    return geometry().cellCentre(row, col);
+}
+
+void LumoBoardScene::getRowAndColByPoint(engine::Vec2 point, int& row, int& col) const {
+    std::tie(row, col) = geometry().cellAt(point);
+}
+
+LumoGameElement* LumoBoardScene::tileAt(int row, int col) const {
+    if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols) return nullptr;
+    return board[static_cast<std::size_t>(row * kBoardCols + col)];
+}
+
+engine::Vec2 LumoBoardScene::anchorPoint(const LumoPendingPoint* piece) const {
+    if (piece->anchorTile == nullptr) return piece->position();
+    return toLocal(piece->anchorTile->anchorInWorld());
+}
+
+BoardRules::BoardCells LumoBoardScene::boardCells() const {
+    BoardRules::BoardCells cells;
+    for (std::size_t cell = 0; cell < board.size(); ++cell) {
+        if (const LumoGameElement* tile = board[cell])
+            cells[cell] = {true, tile->isOccupied, tile->isPreviewed};
+    }
+    return cells;
+}
+
+BoardRules::Footprint LumoBoardScene::footprintOf(const LumoPendingPoint& piece) {
+    return {piece.shape, piece.anchorRow, piece.anchorCol};
 }
 
 void LumoBoardScene::listenToTouches() {

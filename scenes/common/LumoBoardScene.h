@@ -19,6 +19,7 @@
 #include "engine/puppet.h"
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
+#include "scenes/common/BoardGeometry.h"
 #include "scenes/common/GameModeValues.h"
 
 class LumoGameElement;
@@ -30,8 +31,7 @@ public:
     /// 1 or more where the board has a cell (every cell has one).
     static constexpr BoardRules::CellMask cellMask = BoardRules::everyCell();
     /// Left, middle and right tray slot, in cell widths from the tray centre.
-    static constexpr float slotOffsets[kTraySize] = {-3.6f, 0.0f, 3.6f};
-    static constexpr float kSlotSize = 165.0f;
+    static constexpr const auto& slotOffsets = BoardGeometry::slotOffsets;
     /// Tag of the scene's delayed game-flow call-backs (the end-of-game test, the continue
     /// decision, the reward clearing); `restart` stops them so none reaches the new game.
     static constexpr int kGameFlowActionTag = 7301;
@@ -73,6 +73,8 @@ public:
     void step(float dt) override;
 
     // --- geometry ------------------------------------------------------------------
+    /// The board's and the tray's geometry as it stands: over `boardOrigin` and `trayCentre`.
+    [[nodiscard]] BoardGeometry geometry() const { return {boardOrigin, trayCentre}; }
     [[nodiscard]] engine::Vec2 getPointByRowCol(int row, int col) const;
     void getRowAndColByPoint(engine::Vec2 point, int& row, int& col) const;
     /// The tile of (row, col), or null off the board.
@@ -197,7 +199,6 @@ private:
     /// Empties the tiles of `crushList` with their explosions and the sound, then clears it.
     void explodeCrushList();
     void sweepEndBanner(engine::Sprite* banner);
-    [[nodiscard]] engine::Rect slotRect(int slot) const;
     /// An explosion node: one that has finished before, or a new one.
     engine::Retained<engine::Puppet> takeExplosion();
     /// Where the floating points label starts so that all of it, risen, stays on screen

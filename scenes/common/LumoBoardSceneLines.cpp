@@ -58,6 +58,17 @@ void LumoBoardScene::scoreMove(int lines) {
     animScore(scoreLabelPoint(), points);
 }
 
+engine::Vec2 LumoBoardScene::scoreLabelPoint() const {
+    if (selectedPiece == nullptr) return boardOrigin;
+    const LumoPendingPoint& piece = *selectedPiece;
+    // The column sum is truncated toward zero: the label sits about half the piece's width
+    // right of its anchor column, over its bottom row.
+    const int column = static_cast<int>(piece.matchCol + piece.colSpan * 0.5);
+    const double x = column * static_cast<double>(kCellSize) + static_cast<double>(boardOrigin.x);
+    const float y = boardOrigin.y - static_cast<float>(piece.matchRow + piece.rowSpan) * kCellSize;
+    return {static_cast<float>(x), y};
+}
+
 void LumoBoardScene::pushToCrushList(const std::vector<LumoGameElement*>& tiles) {
     for (LumoGameElement* tile : tiles) {
         if (std::find(crushList.begin(), crushList.end(), tile) == crushList.end()) crushList.push_back(tile);

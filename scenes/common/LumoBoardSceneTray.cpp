@@ -120,7 +120,7 @@ void LumoBoardScene::bornPendingNode() {
     if (piece == nullptr) return;
     piece->setScale(mode_.bornPieceScale);
     addChild(piece, kTrayOrder);
-    const double slotMiddle = static_cast<double>(rightSlot.origin.y) + kSlotSize * 0.5;
+    const double slotMiddle = static_cast<double>(rightSlot.origin.y) + BoardGeometry::kSlotSize * 0.5;
     piece->setPosition(visibleWidth() + piece->pieceSize.width + kBornDistance,
                        static_cast<float>(slotMiddle - piece->getOrginPos().y));
     tray.push_back(piece);
@@ -130,7 +130,7 @@ void LumoBoardScene::resetAllPendingNode() {
     const std::size_t slots = std::min<std::size_t>(tray.size(), kTraySize);
     for (std::size_t slot = 0; slot < slots; ++slot) {
         LumoPendingPoint* piece = tray[slot];
-        piece->touchRect = slotRect(static_cast<int>(slot));
+        piece->touchRect = geometry().slotRect(static_cast<int>(slot));
         piece->homePos = piece->touchRect.centre() - piece->getOrginPos();
         piece->setOrder(kTrayOrder);
         piece->runAction(engine::spawn({engine::scaleTo(kRelayoutSeconds, kRestingScale),
