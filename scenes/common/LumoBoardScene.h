@@ -20,6 +20,7 @@
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
 #include "scenes/common/BoardGeometry.h"
+#include "scenes/common/ClearingExplosions.h"
 #include "scenes/common/GameModeValues.h"
 
 class LumoGameElement;
@@ -199,16 +200,9 @@ private:
     /// Empties the tiles of `crushList` with their explosions and the sound, then clears it.
     void explodeCrushList();
     void sweepEndBanner(engine::Sprite* banner);
-    /// An explosion node: one that has finished before, or a new one.
-    engine::Retained<engine::Puppet> takeExplosion();
-    /// Where the floating points label starts so that all of it, risen, stays on screen
-    /// and below the top bar: `point` moved inward as little as needed.
-    [[nodiscard]] engine::Vec2 keepLabelInView(engine::Vec2 point, const engine::Node* digits,
-                                               const engine::Node* plus) const;
     /// The lowest edge of the top bar's widgets, in scene coordinates.
     float topBarBottom_ = 0.0f;
 
     const GameModeValues& mode_;
-    // Explosions come by the dozen with every clearing; finished ones wait here for the next.
-    std::vector<engine::Retained<engine::Puppet>> spareExplosions_;
+    ClearingExplosions explosions_;
 };
