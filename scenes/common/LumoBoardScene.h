@@ -199,7 +199,6 @@ private:
     void placePreviewedCells(bool place);
     /// Empties the tiles of `crushList` with their explosions and the sound, then clears it.
     void explodeCrushList();
-    void sweepEndBanner(engine::Sprite* banner);
     /// The lowest edge of the top bar's widgets, in scene coordinates.
     float topBarBottom_ = 0.0f;
 

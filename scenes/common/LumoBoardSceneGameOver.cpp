@@ -1,13 +1,12 @@
 // The end of a game: the test with its hint, the continue offer, the reward clearing and
-// the end-of-game sequence.
+// the game's end; its banner and dialog are GameOverBanner.
 #include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
-#include "engine/actions.h"
 #include "engine/settings.h"
-#include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
+#include "scenes/common/GameOverBanner.h"
 #include "scenes/common/LumoBoardScene.h"
 
 namespace {
@@ -17,8 +16,6 @@ constexpr float kDecisionSeconds = 1.0f;
 constexpr float kRewardSeconds = 0.5f;
 constexpr float kTestAfterRewardSeconds = 0.8f;
 constexpr int kOfferOrder = 6000;
-constexpr int kDialogOrder = 1000;
-constexpr int kBannerOrder = 40;
 
 void setTileOpacity(LumoPendingPoint* piece, int opacity) {
     for (engine::Node* child : piece->children()) {
@@ -101,33 +98,8 @@ void LumoBoardScene::showGameOver() {
     isBusy = true;
     discardSavedGame();
     GameManage::playSoundEffect("GameOver.mp3");
-    engine::Sprite* banner = engine::Sprite::fromFrame("wuxiaochu.png");
-    const float x = engine::Stage::shared().view().visibleSize().width * 0.5f;
-    if (banner != nullptr) {
-        banner->setPosition(x, -100.0f);
-        banner->setScale(0.6f);
-        addChild(banner, kBannerOrder, kEndBannerTag);
-    }
+    engine::Sprite* banner = GameOverBanner::add(*this, kEndBannerTag);
     GameManage::TotalScore = score;
     mode_.raiseBestScore(score);
-    if (banner != nullptr) sweepEndBanner(banner);
-}
-
-void LumoBoardScene::sweepEndBanner(engine::Sprite* banner) {
-    const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
-    const float x = visible.width * 0.5f;
-    const double height = visible.height;
-    // Sweeps up into view, rests, leaves above the screen; the dialog follows.
-    banner->runAction(engine::sequence({
-        engine::moveTo(0.6f, {x, static_cast<float>(height * 0.55)}),
-        engine::moveTo(0.1f, {x, visible.height * 0.5f}),
-        engine::delay(0.8f),
-        engine::moveTo(0.6f, {x, static_cast<float>(height * 1.15)}),
-        engine::call([] { LumoPlatform::showFullAd(); }),
-        engine::delay(0.4f),
-        engine::call([this] {
-            if (engine::Layer* dialog = GameScreens::make(GameScreens::makers().gameOverDialog))
-                addChild(dialog, kDialogOrder);
-        }),
-    }));
+    if (banner != nullptr) GameOverBanner::sweep(*this, *banner);
 }
