@@ -1,32 +1,14 @@
-// The tray: dealing pieces, lifting one and sending it home, snapping a placed one onto the
-// board, and closing the gap with a newly born piece.
+// The tray's pieces: dealing them, lifting one and sending it home, snapping a placed one
+// onto the board, and closing the gap with a newly born piece. How they move is TrayMotion.
 #include <algorithm>
 
 #include "core/GameEnv.h"
-#include "engine/actions.h"
-#include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "pieces/PendingTileManager.h"
 #include "scenes/common/LumoBoardScene.h"
+#include "scenes/common/TrayMotion.h"
 
 namespace {
-constexpr int kTrayOrder = 10;
-constexpr int kDraggedOrder = 20;
-constexpr float kDealtScale = 0.6f;
-constexpr float kRestingScale = 0.52f;
-constexpr float kDealSeconds = 0.4f;
-constexpr float kLiftSeconds = 0.06f;
-constexpr float kHomeSeconds = 0.2f;
-constexpr float kRelayoutSeconds = 0.3f;
-constexpr float kSnapSeconds = 0.1f;
-constexpr float kBornDistance = 160.0f;
-// Farther pieces start farther out, so all three arrive together.
-constexpr float kDealDistance[kTraySize] = {160.0f, 360.0f, 560.0f};
-
-float visibleWidth() {
-    return engine::Stage::shared().view().visibleSize().width;
-}
-
 LumoPendingPoint* makePiece(const LumoPendingHead* shape) {
     if (shape == nullptr) return nullptr;
     LumoPendingPoint* piece = LumoPendingPoint::create();
@@ -48,13 +30,10 @@ void LumoBoardScene::dealTray(const std::array<const LumoPendingHead*, kTraySize
     for (int slot = 0; slot < kTraySize; ++slot) {
         LumoPendingPoint* piece = makePiece(shapes[static_cast<std::size_t>(slot)]);
         if (piece == nullptr) continue;
-        piece->homePos = slots[slot].centre() - piece->getOrginPos();
-        piece->touchRect = slots[slot];
-        addChild(piece, kTrayOrder);
+        TrayMotion::restIn(*piece, slots[slot]);
+        addChild(piece, TrayMotion::kTrayOrder);
         tray.push_back(piece);
-        piece->setPosition(visibleWidth() + piece->pieceSize.width + kDealDistance[slot], piece->homePos.y);
-        piece->setScale(kDealtScale);
-        piece->runAction(engine::moveTo(kDealSeconds, piece->homePos));
+        TrayMotion::slideIn(*piece, slot);
     }
 }
 
@@ -80,17 +59,12 @@ void LumoBoardScene::writeTrayTo(TraySlot (&slots)[kTraySize]) const {
 }
 
 void LumoBoardScene::fadeIn(LumoPendingPoint* piece, engine::Vec2 point) {
-    piece->setOrder(kDraggedOrder);
-    piece->stopAllActions();
-    piece->runAction(engine::scaleTo(kLiftSeconds, 1.0f));
-    piece->setPosition(point + piece->getOffsetSize());
+    TrayMotion::lift(*piece, point);
     piece->touchDownEvent();
 }
 
 void LumoBoardScene::fadeOut(LumoPendingPoint* piece) {
-    piece->setOrder(kTrayOrder);
-    piece->runAction(engine::spawn(
-        {engine::scaleTo(kHomeSeconds, kRestingScale), engine::moveTo(kHomeSeconds, piece->homePos)}));
+    TrayMotion::sendHome(*piece);
     piece->touchUpEvent();
 }
 
@@ -107,33 +81,21 @@ void LumoBoardScene::snapPieceOntoBoard(LumoPendingPoint* piece) {
     int row = 0;
     int col = 0;
     getRowAndColByPoint(anchorPoint(piece), row, col);
-    const engine::Vec2 anchorInPiece =
-        piece->anchorTile != nullptr ? piece->anchorTile->position() : engine::Vec2{};
-    const engine::Vec2 target = getPointByRowCol(row, col) - anchorInPiece;
-    // Its colour is on the board already: the piece only settles into the cells and goes.
-    piece->runAction(engine::sequence(
-        {engine::moveTo(kSnapSeconds, target), engine::call([piece] { piece->removeFromParent(); })}));
+    TrayMotion::snapOntoBoard(*piece, getPointByRowCol(row, col));
 }
 
 void LumoBoardScene::bornPendingNode() {
     LumoPendingPoint* piece = makePiece(drawShape());
     if (piece == nullptr) return;
     piece->setScale(mode_.bornPieceScale);
-    addChild(piece, kTrayOrder);
-    const double slotMiddle = static_cast<double>(rightSlot.origin.y) + BoardGeometry::kSlotSize * 0.5;
-    piece->setPosition(visibleWidth() + piece->pieceSize.width + kBornDistance,
-                       static_cast<float>(slotMiddle - piece->getOrginPos().y));
+    addChild(piece, TrayMotion::kTrayOrder);
+    TrayMotion::placeBorn(*piece, rightSlot);
     tray.push_back(piece);
 }
 
 void LumoBoardScene::resetAllPendingNode() {
     const std::size_t slots = std::min<std::size_t>(tray.size(), kTraySize);
     for (std::size_t slot = 0; slot < slots; ++slot) {
-        LumoPendingPoint* piece = tray[slot];
-        piece->touchRect = geometry().slotRect(static_cast<int>(slot));
-        piece->homePos = piece->touchRect.centre() - piece->getOrginPos();
-        piece->setOrder(kTrayOrder);
-        piece->runAction(engine::spawn({engine::scaleTo(kRelayoutSeconds, kRestingScale),
-                                        engine::moveTo(kRelayoutSeconds, piece->homePos)}));
+        TrayMotion::settleInto(*tray[slot], geometry().slotRect(static_cast<int>(slot)));
     }
 }
