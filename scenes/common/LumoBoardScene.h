@@ -4,7 +4,8 @@
 // Each mode derives from this class with a table of the values it differs in
 // (GameModeValues) and fills in the few hooks where it behaves differently. The board's
 // rules themselves are plain functions (board/BoardRules.h); this class applies them to
-// its tiles and presents the result.
+// its tiles and presents the result. Its members are split by job over the files named
+// LumoBoardScene*.cpp; what needs none of its state has a unit of its own beside them.
 #include <array>
 #include <cstdint>
 #include <functional>
