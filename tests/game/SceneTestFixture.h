@@ -17,6 +17,7 @@
 #include "board/LumoGameElement.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
+#include "engine/ui/widget.h"
 #include "pieces/LumoPendingPoint.h"
 #include "pieces/PendingTileManager.h"
 #include "scenes/classic/LumoClassicSence.h"
@@ -222,6 +223,20 @@ protected:
     static int tileOpacity(const LumoPendingPoint* piece) { return piece->anchorTile->opacity(); }
 
     GameScene* scene = nullptr;
+    /// A tap (began and ended) at the centre of the widget `name` in a layout under `owner`.
+    void tapWidget(engine::Node* owner, const std::string& name) {
+        engine::ui::Widget* found = nullptr;
+        for (engine::Node* child : owner->children()) {
+            if (auto* root = dynamic_cast<engine::ui::Widget*>(child)) found = root->find(name);
+            if (found != nullptr) break;
+        }
+        ASSERT_NE(found, nullptr) << name;
+        const engine::Size2 size = found->contentSize();
+        const engine::Vec2 centre = found->toWorld({size.width * 0.5f, size.height * 0.5f});
+        engine::Stage::shared().touchDesign(engine::TouchPhase::Began, 0, centre);
+        engine::Stage::shared().touchDesign(engine::TouchPhase::Ended, 0, centre);
+    }
+
     engine::Vec2 touchPoint;
     std::filesystem::path layoutDir;
 

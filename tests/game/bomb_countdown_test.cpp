@@ -53,19 +53,6 @@ protected:
         return found;
     }
     [[nodiscard]] int countOf(int row, int col) const { return scene->tileAt(row, col)->bombCount; }
-
-    void tapWidget(engine::Node* owner, const std::string& name) {
-        engine::ui::Widget* found = nullptr;
-        for (engine::Node* child : owner->children()) {
-            if (auto* root = dynamic_cast<engine::ui::Widget*>(child)) found = root->find(name);
-            if (found != nullptr) break;
-        }
-        ASSERT_NE(found, nullptr) << name;
-        const engine::Size2 size = found->contentSize();
-        const engine::Vec2 centre = found->toWorld({size.width * 0.5f, size.height * 0.5f});
-        engine::Stage::shared().touchDesign(engine::TouchPhase::Began, 0, centre);
-        engine::Stage::shared().touchDesign(engine::TouchPhase::Ended, 0, centre);
-    }
 };
 
 TEST_F(BombCountdownTest, TheFirstBombComesAtTheFifthMoveWithoutALine) {
