@@ -3,7 +3,7 @@
 #   sudo apt-get install ./build/package/lumo_*.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" --play
 build="$root/build/package"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"

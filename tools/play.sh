@@ -2,7 +2,7 @@
 # Sets up, builds and starts the game in a window. Arguments go to lumo (try --frame 1080x2340).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" --play
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target lumo

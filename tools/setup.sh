@@ -3,19 +3,27 @@
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
 # them through sudo; failing that it stops. Then it puts npm's playwright-core (for the
 # browser tests) into build/npm.
+#   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page
+#   tools/setup.sh --play   only what building the desktop game and its package needs
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config dpkg-dev file
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev librapidxml-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   openjdk-17-jdk-headless
-  clang libclang-rt-14-dev
-  emscripten chromium fonttools python3-brotli
 )
-# The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+everything=1
+[ "${1:-}" = "--play" ] && everything=0
+if [ "$everything" = 1 ]; then
+  packages+=(
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    emscripten chromium fonttools python3-brotli
+  )
+  # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,6 +49,7 @@ install_debian() {
   return 1
 }
 install_debian
+[ "$everything" = 1 ] || exit 0
 
 # playwright-core only (it downloads no browser), in the build tree: the tests point it at
 # Debian's chromium.
