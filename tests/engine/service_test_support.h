@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,19 @@
 #include "engine/platform.h"
 
 namespace lumo_test {
+
+/// `body` followed by its checksum line, signed with a bitwise CRC-32 (IEEE) written
+/// independently of the store's table version.
+inline std::string withChecksum(const std::string& body) {
+    unsigned crc = 0xFFFFFFFFU;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", crc ^ 0xFFFFFFFFU);
+    return body + "checksum " + digits + "\n";
+}
 
 /// Routes the engine log into memory for the life of the object.
 class LogCapture {

@@ -37,17 +37,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-/// A body with its checksum line, signed by hand (a store would drop a line it does not know).
-std::string signedBody(const std::string& body) {
-    unsigned crc = 0xFFFFFFFFU;
-    for (unsigned char c : body) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", crc ^ 0xFFFFFFFFU);
-    return body + "checksum " + digits + "\n";
-}
+using lumo_test::withChecksum;
 
 std::string withCrlf(const std::string& text) {
     std::string out;
@@ -187,7 +177,7 @@ std::vector<Situation> situations() {
          false, NotSaving::Newer, "newer"},
         {"a record kind of a newer version",
          [game](Scene& s) {
-             writeMain(s, signedBody(game.substr(0, game.find("checksum")) + "float speed 1.5\n"));
+             writeMain(s, withChecksum(game.substr(0, game.find("checksum")) + "float speed 1.5\n"));
          },
          1520, true, false, NotSaving::Newer, "float"},
         {"another game has the file open",

@@ -13,17 +13,7 @@ using engine::SettingsStore;
 using lumo_test::LogCapture;
 using lumo_test::ScratchDir;
 
-// Bitwise CRC-32 (IEEE), written independently of the store's table version.
-std::string withChecksum(const std::string& body) {
-    unsigned crc = 0xFFFFFFFFU;
-    for (unsigned char c : body) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", crc ^ 0xFFFFFFFFU);
-    return body + "checksum " + digits + "\n";
-}
+using lumo_test::withChecksum;
 
 std::vector<unsigned char> everyByte() {
     std::vector<unsigned char> bytes(256);
