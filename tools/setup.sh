@@ -30,19 +30,21 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Another install (a second checkout's set-up, the system's own updates) may hold dpkg's lock: wait for it.
+apt_wait=(-o DPkg::Lock::Timeout=900)
 install_debian() {
   [ ${#missing[@]} -eq 0 ] && return 0
   export DEBIAN_FRONTEND=noninteractive
   if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+    apt-get "${apt_wait[@]}" update -q
+    apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
     return 0
   fi
   echo "Missing Debian packages: ${missing[*]}" >&2
   if [ -t 0 ] && command -v sudo >/dev/null 2>&1; then
     echo "Installing them with sudo:" >&2
-    sudo apt-get update -q
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    sudo apt-get "${apt_wait[@]}" update -q
+    sudo DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
     return 0
   fi
   echo "Install them as root with: apt-get install -y ${missing[*]}" >&2
