@@ -32,10 +32,8 @@ fi
 
 objects="$root/build/web-objects"
 out="$root/build/web"
-flags=(-fwasm-exceptions)
-emcmake cmake -S "$root" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF \
-  -DLUMO_DESKTOP=OFF -DLUMO_WERROR=ON -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
+# The web preset's folders are $objects and $out.
+emcmake cmake -S "$root" --preset web >/dev/null
 cmake --build "$objects" -j "$(nproc)" --target lumo_web
 
 # DejaVu Sans as the page's web font, cut down to the Latin letters and the punctuation the

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/JavaNativeMethods.h"
+#include "java_entry/JavaNativeMethods.h"
 #include "engine/log.h"
 #include "jni_backend.h"
 

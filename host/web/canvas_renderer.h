@@ -1,8 +1,9 @@
 #pragma once
 // Replays the engine's draw lists on the page's 2D canvas. Each frame is packed into one
-// array of numbers (page/lumo-canvas.js reads it straight from the module's memory); the
-// frame's fit in the canvas, the flip to y down and the text scale are worked out here. A
-// frame that packs exactly as the one before is not drawn again.
+// array of numbers (page/lumo-canvas.js copies it out of the module's memory and
+// page/lumo-draw.js decodes it); the frame's fit in the canvas, the flip to y down and the
+// text scale are worked out here. A frame that packs exactly as the one before is not drawn
+// again.
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -1,19 +1,28 @@
 // Every test of the binary runs in an engine context of its own: made before the test's
-// fixture and destroyed after it, so no test sees what another left behind. Suites named
-// "WithoutEngine..." run with none (they test what happens then).
+// fixture and destroyed after it, so no test sees what another left behind. Only suites
+// declared with LUMO_SUITE_WITHOUT_ENGINE run with none (they test what happens then).
+#include "engine_per_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string_view>
+#include <set>
+#include <string>
 
 #include "engine/context.h"
 
+namespace engine_per_test {
 namespace {
+
+std::set<std::string>& suitesWithoutEngine() {
+    static std::set<std::string> suites;
+    return suites;
+}
 
 class EnginePerTest final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo& test) override {
-        if (std::string_view(test.test_suite_name()).starts_with("WithoutEngine")) return;
+        if (suitesWithoutEngine().contains(test.test_suite_name())) return;
         engine_ = std::make_unique<engine::EngineContext>();
     }
     void OnTestEnd(const ::testing::TestInfo&) override { engine_.reset(); }
@@ -29,3 +38,10 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+bool declareSuiteWithoutEngine(const std::string& suite) {
+    suitesWithoutEngine().insert(suite);
+    return true;
+}
+
+}  // namespace engine_per_test

@@ -189,9 +189,9 @@ private:
 
     /// The open dialogs, looked up again only when the node tree has changed.
     const std::vector<const engine::Node*>& openDialogs() {
-        if (!dialogsKnown_ || dialogsGeneration_ != engine::treeGeneration()) {
+        if (!dialogsKnown_ || dialogsGeneration_ != engine::Stage::shared().treeGeneration()) {
             dialogs_ = game::openDialogs();
-            dialogsGeneration_ = engine::treeGeneration();
+            dialogsGeneration_ = engine::Stage::shared().treeGeneration();
             dialogsKnown_ = true;
         }
         return dialogs_;
