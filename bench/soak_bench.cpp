@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ScriptRunner.h"
+#include "core/GameContext.h"
 #include "engine/context.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr long kMovesPerIteration = 200;
 void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInMemory) {
     std::ostringstream out;
     std::ostringstream err;
+    const GameContext game;
     const engine::EngineContext engine;
     lumo::script::ScriptRunner runner(lumo::script::RunnerOptions{}, out, err);
     int line = 0;

@@ -11,15 +11,15 @@ namespace GameEntryPoints {
 void videoEvent(int code) {
     switch (code) {
         case kVideoRewarded:
-            GameManage::isRewarded = true;
+            GameManage::shared().isRewarded = true;
             engine::logDebug("video event: reward earned");
             break;
         case kVideoReset:
-            GameManage::isRewarded = false;
+            GameManage::shared().isRewarded = false;
             break;
         case kVideoClosed:
             // Only a reset (4) clears the reward, so a second close repeats the first outcome.
-            if (GameManage::isRewarded) {
+            if (GameManage::shared().isRewarded) {
                 GameManage::doReward();
             } else {
                 GameManage::doRewardClose();

@@ -40,8 +40,8 @@ bool addBackground(engine::Node& layer) {
     const float unitsPerPixel =
         isTallFrame(frame) ? kDesignWidth / frame.width : kDesignHeight / frame.height;
     backdrop->setAnchor({0.0f, 0.0f});
-    backdrop->setScaleY(
-        static_cast<float>(GameManage::bannerHeight * static_cast<double>(unitsPerPixel) + kBackdropMargin));
+    backdrop->setScaleY(static_cast<float>(
+        GameManage::shared().bannerHeight * static_cast<double>(unitsPerPixel) + kBackdropMargin));
 
     const engine::Size2 visible = view.visibleSize();
     if (engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg")) {

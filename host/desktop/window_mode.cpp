@@ -8,6 +8,7 @@
 
 #include "changed_frames.h"
 #include "core/GameConfig.h"
+#include "core/GameContext.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -164,6 +165,8 @@ int runWindow(const HostOptions& options) {
         engine::logError("cannot start: " + libraries.error());
         return 1;
     }
+    // The game's context goes after the engine's, whose nodes point into it.
+    const GameContext game;
     std::unique_ptr<engine::EngineContext> engine = startEngine(options);
     engine::Audio::shared().setBackend(openAudioBackend());
     requestSurface(startGameLibrary());

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "java_entry/JavaNativeMethods.h"
 #include "engine/log.h"
+#include "java_entry/JavaNativeMethods.h"
 #include "jni_backend.h"
 
 namespace lumo::jni {

@@ -17,6 +17,6 @@ struct GameModeValues {
     std::int32_t PlayerData::*bestScore;
     /// Raises the mode's best score to a final score that is higher, and saves it.
     void (*raiseBestScore)(int finalScore);
-    /// The process-wide id of the touch dragging a piece in this mode (-1: none).
-    int* activeTouchId;
+    /// The id of the touch dragging a piece in this mode (-1: none), the game context's.
+    int& (*activeTouchId)();
 };

@@ -68,7 +68,7 @@ void LumoBoardScene::bindLayout() {
     addChild(root, kLayoutOrder);
 
     const float width = engine::Stage::shared().view().visibleSize().width;
-    const float offsetY = GameManage::offsetY;
+    const float offsetY = GameManage::shared().offsetY;
     const std::pair<const char*, float> topContainers[] = {
         {"topleft", 0.0f}, {"topmiddle", width * 0.5f}, {"topright", width}};
     for (const auto& [name, x] : topContainers) {
@@ -103,8 +103,8 @@ void LumoBoardScene::bindLayout() {
 }
 
 void LumoBoardScene::setGeometry() {
-    const BoardGeometry laid =
-        BoardGeometry::forScreen(engine::Stage::shared().view().visibleSize().width, GameManage::offsetY);
+    const BoardGeometry laid = BoardGeometry::forScreen(engine::Stage::shared().view().visibleSize().width,
+                                                        GameManage::shared().offsetY);
     boardOrigin = laid.boardOrigin;
     trayCentre = laid.trayCentre;
     leftSlot = laid.slotRect(0);
@@ -216,7 +216,7 @@ void LumoBoardScene::removeBoardTiles() {
 }
 
 int LumoBoardScene::bestScore() const {
-    return GameManage::playerData.*mode_.bestScore;
+    return GameManage::shared().playerData.*mode_.bestScore;
 }
 
 void LumoBoardScene::writeScoreLabels(int shown) {

@@ -187,7 +187,7 @@ protected:
     void runDelayed(float seconds, std::function<void()> callback);
 
 private:
-    [[nodiscard]] int& activeTouch() const { return *mode_.activeTouchId; }
+    [[nodiscard]] int& activeTouch() const { return mode_.activeTouchId(); }
     [[nodiscard]] int bestScore() const;
 
     bool layOutScreen();

@@ -39,7 +39,7 @@ void LumoBoardScene::dealTray(const std::array<const LumoPendingHead*, kTraySize
 
 void LumoBoardScene::dealTrayFromRecord(const TraySlot (&slots)[kTraySize]) {
     std::array<const LumoPendingHead*, kTraySize> shapes{};
-    PendingTileManager* catalogue = gEnvObj.tileManager;
+    PendingTileManager* catalogue = gEnvObj().tileManager;
     for (int slot = 0; slot < kTraySize; ++slot) {
         const TraySlot& saved = slots[slot];
         const LumoPendingHead* shape =

@@ -50,12 +50,10 @@ Game* openScene() {
 }
 
 inline LumoClassicSence* openClassic() {
-    LumoClassicSence::activeTouchId = -1;
     return openScene<LumoClassicSence>();
 }
 
 inline LumoBombSence* openBomb() {
-    LumoBombSence::activeTouchId = -1;
     return openScene<LumoBombSence>();
 }
 

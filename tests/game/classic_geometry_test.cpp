@@ -34,7 +34,7 @@ TEST_P(ClassicGeometryTest, BoardTrayAndSlotsFollowTheVisibleArea) {
     const engine::View& view = engine::Stage::shared().view();
     EXPECT_NEAR(view.visibleSize().width, c.visible.width, 0.01f);
     EXPECT_NEAR(view.visibleSize().height, c.visible.height, 0.01f);
-    EXPECT_FLOAT_EQ(GameManage::offsetY, c.offsetY);
+    EXPECT_FLOAT_EQ(GameManage::shared().offsetY, c.offsetY);
 
     EXPECT_FLOAT_EQ(scene->boardOrigin.x, c.boardOrigin.x);
     EXPECT_FLOAT_EQ(scene->boardOrigin.y, c.boardOrigin.y);

@@ -60,7 +60,7 @@ TEST_F(VideoFlowTest, TheOutcomeReachesTheSceneWhenTheHostPumps) {
         scene->rewards = scene->gameOvers = 0;
         jni_test::setVideoTimings(0, c.playMillis);
         offerVideo();
-        EXPECT_FALSE(GameManage::isRewarded) << c.label;  // the reset (4) came first
+        EXPECT_FALSE(GameManage::shared().isRewarded) << c.label;  // the reset (4) came first
         for (Tap t : c.taps) {
             RewardOverlay* overlay = pump->overlay();
             ASSERT_NE(overlay, nullptr) << c.label;
@@ -87,7 +87,7 @@ TEST_F(VideoFlowTest, TheOverlayShowsTheVideoAsItGoesOn) {
     pump->frame();
     pump->frame();
     EXPECT_EQ(pump->overlay()->caption(), "Reward earned!");
-    EXPECT_TRUE(GameManage::isRewarded);
+    EXPECT_TRUE(GameManage::shared().isRewarded);
 }
 
 TEST_F(VideoFlowTest, WithoutALoadedVideoTheGameHearsACloseWithoutReward) {

@@ -12,6 +12,6 @@ bool declareSuiteWithoutEngine(const std::string& suite);
 
 }  // namespace engine_per_test
 
-#define LUMO_SUITE_WITHOUT_ENGINE(suite)                                     \
-    [[maybe_unused]] static const bool kLumoWithoutEngine_##suite =          \
+#define LUMO_SUITE_WITHOUT_ENGINE(suite)                            \
+    [[maybe_unused]] static const bool kLumoWithoutEngine_##suite = \
         ::engine_per_test::declareSuiteWithoutEngine(#suite)
