@@ -5,12 +5,10 @@
 
 #include "app/ScreenWiring.h"
 #include "bridge/LumoPlatform.h"
-#include "core/CheckedMath.h"
 #include "core/GameConfig.h"
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "core/GameRandom.h"
 #include "core/ScreenFit.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -19,7 +17,9 @@
 #include "engine/puppet.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
-#include "pieces/PendingTileManager.h"
+#include "model/CheckedMath.h"
+#include "model/GameRandom.h"
+#include "model/PendingTileManager.h"
 #include "ui/LumoMainMenuSence.h"
 
 namespace {
@@ -36,7 +36,7 @@ void fitDesignResolution() {
 void createShapeCatalogue() {
     // A later launch in the same game context keeps the catalogue: pieces may still point into it.
     if (gEnvObj().tileManager != nullptr) return;
-    gEnvObj().tileManager = new PendingTileManager();
+    gEnvObj().tileManager = new PendingTileManager(GameContext::current().random());
     gEnvObj().tileManager->init();
 }
 

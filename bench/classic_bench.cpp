@@ -15,8 +15,8 @@
 #include "engine/context.h"
 #include "engine/platform.h"
 #include "engine/stage.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 #include "scenes/classic/LumoClassicSence.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "bridge/GameEntryPoints.h"
 
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "model/CheckedMath.h"
 
 namespace GameEntryPoints {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/app.h"
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
 namespace {
 GameContext* gCurrent = nullptr;

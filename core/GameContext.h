@@ -17,12 +17,19 @@
 
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "core/GameRandom.h"
 #include "core/GameScreens.h"
+#include "model/GameRandom.h"
 
 namespace engine {
 class AppShell;
 }
+
+namespace GameRandom {
+/// Restarts the current game context's sequence, as `srand(seed)`.
+void seed(unsigned seed);
+/// The next value of the current game context's sequence.
+int next();
+}  // namespace GameRandom
 
 class GameContext {
 public:

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/CheckedMath.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
+#include "model/CheckedMath.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/GameRecords.h"
+#include "model/GameRecords.h"
 
 class GameManage {
 public:

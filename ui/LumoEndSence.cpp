@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "bridge/LumoPlatform.h"
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
-#include "core/StringConverter.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "model/CheckedMath.h"
+#include "model/StringConverter.h"
 #include "ui/BackKey.h"
 #include "ui/ButtonBinding.h"
 #include "ui/CommonRateMe.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "GameAccess.h"
-#include "core/GameRecords.h"
 #include "engine/stage.h"
+#include "model/GameRecords.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 

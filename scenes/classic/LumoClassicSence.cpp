@@ -5,7 +5,7 @@
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
 int& LumoClassicSence::activeTouchId() {
     return GameContext::current().classicTouchId();

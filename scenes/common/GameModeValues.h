@@ -4,7 +4,7 @@
 // virtual function of LumoBoardScene.
 #include <cstdint>
 
-#include "core/GameRecords.h"
+#include "model/GameRecords.h"
 
 struct GameModeValues {
     /// Scale of a piece born into the right slot after a placement.

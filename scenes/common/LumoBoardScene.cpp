@@ -5,15 +5,15 @@
 #include <tuple>
 
 #include "board/LumoGameElement.h"
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
 #include "core/ScreenFit.h"
-#include "core/StringConverter.h"
 #include "engine/actions.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "model/CheckedMath.h"
+#include "model/StringConverter.h"
 #include "pieces/LumoPendingPoint.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameEnv.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 #include "scenes/common/LumoBoardScene.h"
 #include "scenes/common/TrayMotion.h"
 

@@ -18,9 +18,9 @@
 #include "../fuzz/fuzz_support.h"
 #include "../fuzz/headless_game.h"
 #include "core/GameContext.h"
-#include "core/GameRandom.h"
 #include "crash_log.h"
 #include "engine/settings.h"
+#include "model/GameRandom.h"
 
 extern "C" int __real_rename(const char* from, const char* to);  // NOLINT(bugprone-reserved-identifier)
 

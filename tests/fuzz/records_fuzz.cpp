@@ -11,12 +11,12 @@
 
 #include "board/LumoGameElement.h"
 #include "core/GameContext.h"
-#include "core/GameRandom.h"
 #include "engine/audio.h"
 #include "engine/draw_list.h"
 #include "engine/settings.h"
 #include "fuzz_support.h"
 #include "headless_game.h"
+#include "model/GameRandom.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/ui/widget.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 #include "scenes/classic/LumoClassicSence.h"
 
 namespace scene_test {

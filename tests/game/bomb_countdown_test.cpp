@@ -6,8 +6,9 @@
 #include <iterator>
 
 #include "SceneTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
 #include "engine/puppet.h"
+#include "model/GameRandom.h"
 #include "scenes/bomb/LumoBombSence.h"
 #include "ui/LumoEndSence.h"
 #include "ui/ShipinLayer.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "SceneTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 #include "ui/ShipinLayer.h"
 
 namespace {

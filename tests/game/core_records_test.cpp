@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "GameTestFixture.h"
-#include "core/CheckedMath.h"
-#include "core/GameRecords.h"
-#include "core/StringConverter.h"
+#include "model/CheckedMath.h"
+#include "model/GameRecords.h"
+#include "model/StringConverter.h"
 
 namespace {
 

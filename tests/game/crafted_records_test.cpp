@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 #include "scenes/bomb/LumoBombSence.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "GameTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 
 namespace {
 

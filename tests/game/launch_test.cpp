@@ -3,7 +3,7 @@
 
 #include "GameTestFixture.h"
 #include "app/GameApplication.h"
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "GameInvariants.h"
 #include "RunnerState.h"
 #include "SceneSearch.h"
-#include "board/BoardRules.h"
 #include "engine/node.h"
 #include "engine/stage.h"
+#include "model/BoardRules.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 

@@ -3,14 +3,16 @@
 //
 // The catalogue is built once and never changes afterwards: piece nodes keep pointers to
 // their shape for their whole life. The history of recent groups is shared by both modes
-// and lives as long as the process.
+// and lives as long as the game context.
 #include <vector>
 
-#include "pieces/LumoPendingHead.h"
+#include "model/GameRandom.h"
+#include "model/LumoPendingHead.h"
 
 class PendingTileManager {
 public:
-    PendingTileManager() = default;
+    /// Draws from `random`, which must outlive the manager (the game context's sequence).
+    explicit PendingTileManager(GameRandom::Sequence& random) : random_(random) {}
     ~PendingTileManager() = default;
     PendingTileManager(const PendingTileManager&) = delete;
     PendingTileManager& operator=(const PendingTileManager&) = delete;
@@ -19,7 +21,7 @@ public:
     void init();
 
     /// A random shape for a game at `score` (the higher, the more groups), or null when the
-    /// catalogue is empty. Uses `GameRandom`.
+    /// catalogue is empty. Draws from the sequence the manager was given.
     const LumoPendingHead* randTiles(int score);
     /// The same draw for the Bomb scene; both share one history.
     const LumoPendingHead* randBombTiles(int score);
@@ -33,6 +35,7 @@ public:
 private:
     const LumoPendingHead* drawShape(int score);
 
+    GameRandom::Sequence& random_;
     std::vector<std::vector<LumoPendingHead>> catalogue_;
     std::vector<int> history_;
 };

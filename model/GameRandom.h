@@ -31,9 +31,4 @@ private:
     int rear_ = 0;
 };
 
-/// Restarts the current game context's sequence (core/GameContext.h), as `srand(seed)`.
-void seed(unsigned seed);
-/// The next value of the current game context's sequence.
-int next();
-
 }  // namespace GameRandom

@@ -1,4 +1,4 @@
-#include "core/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace GameRandom {
 

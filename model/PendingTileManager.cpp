@@ -1,10 +1,10 @@
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
-#include "core/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace {
 
@@ -39,13 +39,15 @@ const std::initializer_list<std::initializer_list<ShapeRows>> kShapes = {
 };
 
 // Group 8 (square of 3 by 3) and group 11 (plus) handed out lately keep the next draws small.
-bool isBigShapeGroup(int group) { return group == 8 || group == 11; }
+bool isBigShapeGroup(int group) {
+    return group == 8 || group == 11;
+}
 constexpr int kGroupsAfterBigShape = 8;
 constexpr std::size_t kHistoryKeptAtDraw = 2;
 
 // `score` times a random 0.000 .. 0.999, in single precision as the bands were tuned.
-int scaleScore(int score) {
-    const float scaled = static_cast<float>(GameRandom::next() % 1000) / 1000.0f * static_cast<float>(score);
+int scaleScore(GameRandom::Sequence& random, int score) {
+    const float scaled = static_cast<float>(random.next() % 1000) / 1000.0f * static_cast<float>(score);
     // Cannot leave the int range for an int score; the guard keeps the conversion defined anyway.
     if (!(scaled < 2147483648.0f)) return 2147483647;
     if (!(scaled >= -2147483648.0f)) return -2147483647 - 1;
@@ -71,7 +73,8 @@ void PendingTileManager::init() {
             LumoPendingHead head;
             int row = 0;
             for (std::string_view digits : rows) {
-                for (int col = 0; col < LumoPendingHead::kSize; ++col) head.cells[row][col] = digits[col] - '0';
+                for (int col = 0; col < LumoPendingHead::kSize; ++col)
+                    head.cells[row][col] = digits[col] - '0';
                 ++row;
             }
             head.group = group;
@@ -82,25 +85,29 @@ void PendingTileManager::init() {
     }
 }
 
-const LumoPendingHead* PendingTileManager::randTiles(int score) { return drawShape(score); }
+const LumoPendingHead* PendingTileManager::randTiles(int score) {
+    return drawShape(score);
+}
 
-const LumoPendingHead* PendingTileManager::randBombTiles(int score) { return drawShape(score); }
+const LumoPendingHead* PendingTileManager::randBombTiles(int score) {
+    return drawShape(score);
+}
 
 const LumoPendingHead* PendingTileManager::drawShape(int score) {
     if (history_.size() >= 3) history_.resize(kHistoryKeptAtDraw);
     const int groupCount = static_cast<int>(catalogue_.size());
-    const int scaled = scaleScore(score);
+    const int scaled = scaleScore(random_, score);
     const int allowed = allowedGroups(scaled, groupCount);
     if (allowed <= 0) return nullptr;  // no catalogue (init not run)
-    int group = GameRandom::next() % allowed;
+    int group = random_.next() % allowed;
     if (std::any_of(history_.begin(), history_.end(), isBigShapeGroup)) {
-        group = GameRandom::next() % kGroupsAfterBigShape;
+        group = random_.next() % kGroupsAfterBigShape;
     }
     if (group >= groupCount) return nullptr;
     history_.insert(history_.begin(), group);
     const std::vector<LumoPendingHead>& shapes = catalogue_[static_cast<std::size_t>(group)];
     if (shapes.empty()) return nullptr;
-    return &shapes[static_cast<std::size_t>(GameRandom::next()) % shapes.size()];
+    return &shapes[static_cast<std::size_t>(random_.next()) % shapes.size()];
 }
 
 const LumoPendingHead* PendingTileManager::getTiles(int group, int shapeIndex) {
