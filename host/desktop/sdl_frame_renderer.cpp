@@ -191,7 +191,7 @@ void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSi
     int outputHeight = 0;
     SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
     const engine::Size2 frame = view.frameSize();
-    fit_ = fitFrame(frame, outputWidth, outputHeight);
+    fit_ = host::fitFrame(frame, outputWidth, outputHeight);
 
     Mapping m;
     m.scale = view.pixelsPerUnit() * fit_.zoom;

@@ -30,7 +30,7 @@ public:
     void draw(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
 
     /// The fit of the frame in the output used by the last draw.
-    [[nodiscard]] const FrameFit& fit() const { return fit_; }
+    [[nodiscard]] const host::FrameFit& fit() const { return fit_; }
 
 private:
     struct Mapping;
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<TransformedImages> transformed_;  ///< software renderers only
     std::unique_ptr<PrefixSnapshot> snapshot_;        ///< software renderers with target textures
     SDL_Texture* white_ = nullptr;
-    FrameFit fit_;
+    host::FrameFit fit_;
 };
 
 }  // namespace lumo::desktop

@@ -49,7 +49,7 @@ float chooseZoom(const HostOptions& options) {
     if (options.zoom) return *options.zoom;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1.0f;
-    return zoomToFitScreen(options.frame, usable.w, usable.h, screenMargin);
+    return host::zoomToFitScreen(options.frame, usable.w, usable.h, screenMargin);
 }
 
 /// SDL's own software renderer unless SDL_RENDER_DRIVER asks for another. The frames are

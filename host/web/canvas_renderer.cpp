@@ -32,7 +32,7 @@ int CanvasRenderer::stringId(const std::string& text) {
 void CanvasRenderer::pack(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 origin) {
     const engine::View& view = engine::Stage::shared().view();
     const engine::Size2 frame = view.frameSize();
-    fit_ = desktop::fitFrame(frame, canvasWidth_, canvasHeight_);
+    fit_ = host::fitFrame(frame, canvasWidth_, canvasHeight_);
     // Design units (y up) to canvas pixels (y down).
     const float s = view.pixelsPerUnit() * fit_.zoom;
     const float left = fit_.offsetX - origin.x * s;

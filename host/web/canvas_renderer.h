@@ -24,7 +24,7 @@ public:
     void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
 
     /// The fit of the view's frame in the canvas used by the last frame.
-    [[nodiscard]] const desktop::FrameFit& fit() const { return fit_; }
+    [[nodiscard]] const host::FrameFit& fit() const { return fit_; }
     /// Frames handed to the canvas so far.
     [[nodiscard]] long drawnFrames() const { return drawn_; }
 
@@ -38,7 +38,7 @@ private:
 
     int canvasWidth_ = 1;
     int canvasHeight_ = 1;
-    desktop::FrameFit fit_;
+    host::FrameFit fit_;
     std::unordered_map<std::string, int> strings_;
     std::vector<float> packed_;
     std::vector<float> previous_;

@@ -68,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE const float* lumo_test_design_to_canvas(float x, float y) {
     static float point[2] = {0, 0};
     if (!scenario || !engine::Stage::shared().hasView()) return point;
     const engine::Vec2 frame = engine::Stage::shared().view().designToFrame({x, y});
-    const lumo::desktop::FrameFit& fit = page->renderer().fit();
+    const lumo::host::FrameFit& fit = page->renderer().fit();
     point[0] = fit.offsetX + frame.x * fit.zoom;
     point[1] = fit.offsetY + frame.y * fit.zoom;
     return point;
