@@ -1,15 +1,17 @@
 #include "keyboard_play.h"
 
 #include <algorithm>
-#include <optional>
 
-#include "app/GameFace.h"
+#include "GameAccess.h"
 #include "engine/stage.h"
 #include "model/GameRecords.h"
+#include "pieces/LumoPendingPoint.h"
+#include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::desktop {
 namespace {
 
+namespace game = script::game;
 constexpr int kTouch = 0;  // the mouse's touch
 /// Frames between picking a piece up and moving it: its lift (0.06 s) is over by then.
 constexpr long kLiftFrames = 6;
@@ -17,6 +19,11 @@ constexpr float kCursorLine = 6.0f;
 constexpr engine::Colour kCursorColour{255, 210, 90, 255};
 /// Over the pieces and the preview, under the dialogs.
 constexpr int kCursorOrder = 5000;
+
+engine::Vec2 centreOf(const engine::Node& node) {
+    const engine::Size2 size = node.contentSize();
+    return node.toWorld({size.width * 0.5f, size.height * 0.5f});
+}
 
 /// Four bars around one cell, in the board scene's units.
 class CellCursor : public engine::Node {
@@ -43,6 +50,20 @@ public:
     }
 };
 
+/// The tray's piece standing in the slot-th third (0 left, 2 right) of the board's width: the
+/// tray drops pieces as they are placed, so their order alone would shift under the keys.
+LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
+    const float left = scene.getPointByRowCol(0, 0).x - kCellSize * 0.5f;
+    const float right = scene.getPointByRowCol(0, kBoardCols - 1).x + kCellSize * 0.5f;
+    const float third = (right - left) / 3.0f;
+    for (LumoPendingPoint* piece : scene.tray) {
+        if (piece == nullptr || piece->parent() != &scene) continue;
+        const int at = std::clamp(static_cast<int>((piece->touchRect.centre().x - left) / third), 0, 2);
+        if (at == slot) return piece;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 KeyboardPlay::~KeyboardPlay() {
@@ -50,7 +71,8 @@ KeyboardPlay::~KeyboardPlay() {
 }
 
 bool KeyboardPlay::gameTakesKeys() {
-    return GameFace::boardTakesPlay();
+    const engine::Stage& stage = engine::Stage::shared();
+    return !stage.inTransition() && game::runningBoardScene() != nullptr && game::openDialogs().empty();
 }
 
 bool KeyboardPlay::keyDown(SDL_Keycode key) {
@@ -93,12 +115,14 @@ bool KeyboardPlay::keyDown(SDL_Keycode key) {
 }
 
 void KeyboardPlay::pick(int slot) {
-    const std::optional<engine::Vec2> home = GameFace::trayPiecePoint(slot);
-    if (!home) return;
+    LumoBoardScene* scene = game::runningBoardScene();
+    LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
+    if (piece == nullptr) return;
     slot_ = slot;
+    piece_ = piece;
     framesHeld_ = 0;
     lifted_ = false;
-    start_ = *home;
+    start_ = scene->toWorld(piece->touchRect.centre());
     touch_ = start_;
     engine::Stage::shared().touchDesign(engine::TouchPhase::Began, kTouch, start_);
     placeCursor();
@@ -120,6 +144,7 @@ void KeyboardPlay::drop() {
 
 void KeyboardPlay::forget() {
     slot_ = -1;
+    piece_ = nullptr;
     lifted_ = false;
     if (cursor_) cursor_->removeFromParent();
     cursor_ = nullptr;
@@ -134,40 +159,40 @@ void KeyboardPlay::moveTarget(int rows, int cols) {
 }
 
 void KeyboardPlay::sendMove() {
-    const engine::Node* board = GameFace::boardLayer();
-    if (board == nullptr) return;
-    touch_ = board->toWorld(GameFace::cellPoint(row_, col_)) - grip_;
+    LumoBoardScene* scene = game::runningBoardScene();
+    if (scene == nullptr) return;
+    touch_ = scene->toWorld(scene->getPointByRowCol(row_, col_)) - grip_;
     engine::Stage::shared().touchDesign(engine::TouchPhase::Moved, kTouch, touch_);
 }
 
 void KeyboardPlay::frame() {
     if (!holding()) return;
-    if (!gameTakesKeys()) {
+    LumoBoardScene* scene = game::runningBoardScene();
+    if (!gameTakesKeys() || scene == nullptr) {
         // A dialog opened or the scene went: the game has cancelled or will ignore the drag.
         putBack();
         return;
     }
     if (lifted_ || ++framesHeld_ < kLiftFrames) return;
     // The game may not have taken the piece (input locked by an explosion, say).
-    const std::optional<engine::Vec2> anchor = GameFace::liftedAnchor(slot_);
-    if (!anchor) {
+    if (piece_->anchorTile == nullptr || piece_->parent() != scene || scene->selectedPiece != piece_.get()) {
         putBack();
         return;
     }
-    grip_ = *anchor - start_;
+    grip_ = centreOf(*piece_->anchorTile) - start_;
     lifted_ = true;
     sendMove();
 }
 
 void KeyboardPlay::placeCursor() {
-    engine::Node* board = GameFace::boardLayer();
-    if (board == nullptr) return;
+    LumoBoardScene* scene = game::runningBoardScene();
+    if (scene == nullptr) return;
     if (!cursor_) {
         cursor_ = CellCursor::create();
         if (!cursor_) return;
-        board->addChild(cursor_.get(), kCursorOrder);
+        scene->addChild(cursor_.get(), kCursorOrder);
     }
-    cursor_->setPosition(GameFace::cellPoint(row_, col_));
+    cursor_->setPosition(scene->getPointByRowCol(row_, col_));
 }
 
 void KeyboardPlay::mouseDown() {

@@ -13,7 +13,9 @@
 #include "engine/object.h"
 #include "event_translator.h"
 #include "java_frame_pump.h"
+#include "pieces/LumoPendingPoint.h"
 
+class LumoPendingPoint;
 namespace engine {
 class Node;
 }
@@ -51,6 +53,7 @@ private:
     void forget();
 
     int slot_ = -1;
+    engine::Retained<LumoPendingPoint> piece_;
     int row_ = 4;
     int col_ = 4;
     long framesHeld_ = 0;
