@@ -48,19 +48,26 @@ protected:
     }
 };
 
-TEST_F(HostOverlaysFrame, TheVideoOfferIsDrawnOnItsGeneratedPanel) {
+TEST_F(HostOverlaysFrame, TheVideoIsDrawnOnItsGeneratedPanel) {
     ASSERT_TRUE(startClassic());
     engine::Retained<jni::RewardOverlay> overlay(jni::RewardOverlay::create());
     ASSERT_TRUE(overlay);
     engine::Stage::shared().runningScene()->addChild(overlay.get(), jni::RewardOverlay::kDrawingOrder);
-    overlay->show(jni::VideoState::Offered, 0);
-    for (const char* file :
-         {"panel_video.png", "btn_video_watch.png", "btn_video_close.png", "video_badge.png"})
-        EXPECT_TRUE(drawsImage(file)) << file;
-    EXPECT_GE(judgedPointsOf(*overlay->watchButton()->parent(), "video-offer"), 10);
     overlay->show(jni::VideoState::Playing, 3);
-    EXPECT_FALSE(drawsImage("btn_video_watch.png")) << "Watch stays while the video plays";
-    testing::keepShot(*shoot(), "video-playing");
+    for (const char* file : {"panel_video.png", "btn_video_close.png", "video_badge.png"})
+        EXPECT_TRUE(drawsImage(file)) << file;
+    EXPECT_GE(judgedPointsOf(*overlay->closeButton()->parent(), "video-playing"), 10);
+    // Caption, badge and Close stand on the panel's middle line, whatever the caption says.
+    const engine::ui::Widget& panel = *static_cast<engine::ui::Widget*>(overlay->closeButton()->parent());
+    const float middle = panel.contentSize().width * 0.5f;
+    for (const char* name : {"videoCaption", "videoIcon", "btnclose"}) {
+        const engine::ui::Widget* w = panel.findAs<engine::ui::Widget>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FLOAT_EQ(w->position().x, middle) << name;
+    }
+    overlay->show(jni::VideoState::Watched, 0);
+    EXPECT_EQ(overlay->caption(), "Reward earned!");
+    testing::keepShot(*shoot(), "video-earned");
 }
 
 TEST_F(HostOverlaysFrame, TheLeaderboardsShowBothModesBestScoresOnTheirPanel) {
