@@ -5,6 +5,7 @@
 #include "GameAccess.h"
 #include "core/GameRecords.h"
 #include "engine/stage.h"
+#include "escape_key.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 
@@ -199,12 +200,19 @@ void KeyboardPlay::mouseDown() {
     if (holding()) putBack();
 }
 
+bool KeyboardPlay::escape() {
+    if (!holding()) return escapeWayOut();
+    putBack();
+    return true;
+}
+
 void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java) {
     events.setBeforeMouseDown([&keyboard] { keyboard.mouseDown(); });
     events.setHostKeys([&keyboard, &events, java](const SDL_KeyboardEvent& k) {
         if (k.type == SDL_KEYUP) {
             const int code = EventTranslator::engineKeyCode(k.keysym.sym);
-            return code != 0 && java != nullptr && java->keyReleased(code);
+            if (code != 0 && java != nullptr && java->keyReleased(code)) return true;
+            return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && keyboard.escape();
         }
         if (events.mouseHeld() || (java != nullptr && java->leaderboards() != nullptr)) return false;
         return keyboard.keyDown(k.keysym.sym);

@@ -35,6 +35,9 @@ public:
     void frame();
     /// The mouse button goes down: both would be touch 0, so a held piece goes back first.
     void mouseDown();
+    /// Escape released: a held piece goes back; else Escape's way out (escape_key.h). True
+    /// when the game should not also see it as the back key.
+    bool escape();
 
     [[nodiscard]] bool holding() const { return slot_ >= 0; }
     [[nodiscard]] int targetRow() const { return row_; }
@@ -65,8 +68,9 @@ private:
 };
 
 /// Hands `events`' keys and mouse to `keyboard`: the host's overlays (when `java` is given)
-/// take released keys first, and while none is open and the mouse is not held, the play
-/// keys go to `keyboard`; the mouse going down ends a keyboard drag.
+/// take released keys first, then Escape goes to `keyboard.escape()`; while no overlay is
+/// open and the mouse is not held, the play keys go to `keyboard`; the mouse going down
+/// ends a keyboard drag.
 void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr);
 
 }  // namespace lumo::desktop

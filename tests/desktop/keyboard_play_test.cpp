@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "board/LumoGameElement.h"
 #include "game_frame_fixture.h"
 #include "shot_files.h"
@@ -99,6 +103,56 @@ TEST_F(KeyboardPlayTest, AFrameMarksTheTargetCell) {
     ASSERT_TRUE(run({"press 1", "step 1"}));
     EXPECT_FALSE(testing::near(shoot()->at(toFrame(cellDesign(3, 3, 0.03f, 0.5f))), {255, 210, 90}, 8))
         << "the cursor stayed after the piece was put back";
+}
+
+// Escape keeps the back key's meaning where it has one, and elsewhere presses the way out.
+struct EscapeCase {
+    const char* name;
+    std::vector<std::string> before;  // from the launched menu
+    const char* dialogsAfter;
+    const char* sceneAfter;
+};
+
+class EscapeKey : public KeyboardPlayTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeKey, TakesTheWayOutAPlayerExpects) {
+    const EscapeCase& c = GetParam();
+    ASSERT_TRUE(run({"seed 7", "launch"}));
+    ASSERT_TRUE(run(c.before));
+    ASSERT_TRUE(run({"press escape", "wait 0.6"}));
+    EXPECT_TRUE(run({std::string("expect /dialogs ") + c.dialogsAfter}));
+    EXPECT_TRUE(run({std::string("expect /scene \"") + c.sceneAfter + "\""}));
+    EXPECT_FALSE(keys().holding());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeKey,
+    ::testing::Values(
+        EscapeCase{"InAGameItOpensPause", {"tap-widget btnplay", "wait 0.5"}, R"(["LumoPauseSence"])", "classic"},
+        EscapeCase{"OnPauseItResumes",
+                   {"tap-widget btnplay_bomb", "wait 0.5", "tap-widget btnreplay", "wait 0.5"},
+                   "[]",
+                   "bomb"},
+        EscapeCase{"OnTheMenuItIsTheBackKeyAndAsksWhetherToQuit", {}, R"(["CommonSure"])", "menu"},
+        EscapeCase{"OnTheQuitQuestionItAnswersNo", {"key back", "wait 0.5"}, "[]", "menu"},
+        EscapeCase{"WhileAKeyboardPieceIsHeldItOnlyPutsItBack",
+                   {"tap-widget btnplay", "wait 0.5", "press 1", "step 8"},
+                   "[]",
+                   "classic"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardPlayTest, OnTheGameOverDialogEscapeIsTheBackKeyToTheMenu) {
+    // The last move of a Classic game, as its scenario plays it, up to the game-over dialog.
+    std::ifstream scenario(std::string(LUMO_SOURCE_ROOT) + "/tests/scenarios/classic_game_over.lumo");
+    ASSERT_TRUE(scenario) << "no game-over scenario";
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(scenario, line);) {
+        if (line == R"(expect /dialogs ["LumoEndSence"])") break;
+        if (!line.starts_with("expect")) lines.push_back(line);  // the host has no Java calls to look at
+    }
+    ASSERT_TRUE(run(lines));
+    ASSERT_TRUE(run({R"(expect /dialogs ["LumoEndSence"])"}));
+    ASSERT_TRUE(run({"press escape", "wait 1", R"(expect /scene "menu")"}));
 }
 
 }  // namespace
