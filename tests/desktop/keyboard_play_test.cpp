@@ -105,6 +105,69 @@ TEST_F(KeyboardPlayTest, AFrameMarksTheTargetCell) {
         << "the cursor stayed after the piece was put back";
 }
 
+// Seed 7 deals a 2 by 2 square, an upright bar of 3 and a lying bar of 2; the cursor starts
+// on (4, 4) and each piece's anchor is its top left cell.
+struct ReachCase {
+    const char* name;
+    std::vector<std::string> keys;
+    int row;
+    int col;
+};
+
+class KeyboardPlayReach : public KeyboardPlayTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(KeyboardPlayReach, TheWholePieceStaysOnTheBoard) {
+    const ReachCase& c = GetParam();
+    ASSERT_TRUE(startClassic());
+    ASSERT_TRUE(run(c.keys));
+    ASSERT_TRUE(run({"step 8"}));
+    ASSERT_TRUE(keys().holding());
+    EXPECT_EQ(keys().targetRow(), c.row);
+    EXPECT_EQ(keys().targetCol(), c.col);
+    EXPECT_TRUE(keys().targetFits());
+    EXPECT_TRUE(previewed(c.row, c.col)) << "no landing preview at the edge";
+    ASSERT_TRUE(run({"press space", "step 2"}));
+    EXPECT_TRUE(occupied(c.row, c.col)) << "the drop at the edge did not land";
+}
+
+std::vector<std::string> pressed(const char* pick, const char* key, int times) {
+    std::vector<std::string> keys{std::string("press ") + pick};
+    for (int i = 0; i < times; ++i) keys.push_back(std::string("press ") + key);
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardPlayReach,
+    ::testing::Values(ReachCase{"UprightBarDown", pressed("2", "down", 12), 7, 4},
+                      ReachCase{"UprightBarUp", pressed("2", "up", 12), 0, 4},
+                      ReachCase{"LyingBarRight", pressed("3", "right", 12), 4, 8},
+                      ReachCase{"SquareDownRight", [] {
+                                    std::vector<std::string> keys = pressed("1", "down", 12);
+                                    for (int i = 0; i < 12; ++i) keys.emplace_back("press right");
+                                    return keys;
+                                }(), 8, 8},
+                      ReachCase{"SquareLeft", pressed("1", "left", 12), 4, 0}),
+    [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardPlayTest, WhereThePieceDoesNotFitTheFramesSaySoAndTheDropSendsItHome) {
+    ASSERT_TRUE(startClassic());
+    ASSERT_TRUE(run({"press 1", "step 8", "press space", "step 2"}));  // the square on (4, 4)
+    ASSERT_TRUE(occupied(4, 4));
+    const int tiles = boardTiles();
+    ASSERT_TRUE(run({"press 2", "step 8"}));  // now the lying bar, over the square's top row
+    EXPECT_FALSE(keys().targetFits());
+    EXPECT_FALSE(previewed(4, 4));
+    std::unique_ptr<testing::Shot> shot = shoot();
+    testing::keepShot(*shot, "keyboard-no-fit");
+    EXPECT_TRUE(testing::near(shot->at(toFrame(cellDesign(4, 5, 0.03f, 0.5f))), {235, 80, 80}, 8))
+        << "the second cell's frame is not red";
+    ASSERT_TRUE(run({"press up", "step 1"}));
+    EXPECT_TRUE(keys().targetFits());
+    EXPECT_TRUE(previewed(3, 5));
+    ASSERT_TRUE(run({"press down", "step 1", "press space", "step 2"}));
+    EXPECT_EQ(boardTiles(), tiles) << "a piece that did not fit was placed";
+}
+
 // Escape keeps the back key's meaning where it has one, and elsewhere presses the way out.
 struct EscapeCase {
     const char* name;
