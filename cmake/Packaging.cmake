@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # runtime) come from dpkg-shlibdeps; the font is read by path, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-# The game plays without its Java side (no simulated video, no leaderboards).
+# The game plays without its Java side (no simulated video; the leaderboards show the local best scores).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openjdk-17-jre-headless")
 
 # What Debian wants beside the program: the copyright and changelog in the package's doc
