@@ -275,15 +275,21 @@ bool KeyboardPlay::escape() {
     return true;
 }
 
-void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java) {
+void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java,
+                        HowToPlay* help) {
     events.setBeforeMouseDown([&keyboard] { keyboard.mouseDown(); });
-    events.setHostKeys([&keyboard, &events, java](const SDL_KeyboardEvent& k) {
+    events.setHostKeys([&keyboard, &events, java, help](const SDL_KeyboardEvent& k) {
         if (k.type == SDL_KEYUP) {
             const int code = EventTranslator::engineKeyCode(k.keysym.sym);
             if (code != 0 && java != nullptr && java->keyReleased(code)) return true;
-            return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && keyboard.escape();
         }
-        if (events.mouseHeld() || (java != nullptr && java->leaderboards() != nullptr)) return false;
+        const bool overlayOpen = java != nullptr && (java->leaderboards() != nullptr || java->overlay() != nullptr);
+        if (!overlayOpen && !events.mouseHeld() && help != nullptr && help->key(k)) {
+            if (keyboard.holding()) keyboard.mouseDown();  // the card covers the game: the piece goes home
+            return true;
+        }
+        if (k.type == SDL_KEYUP) return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && keyboard.escape();
+        if (events.mouseHeld() || overlayOpen) return false;
         return keyboard.keyDown(k.keysym.sym);
     });
 }

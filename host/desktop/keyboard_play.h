@@ -14,6 +14,7 @@
 #include "engine/geometry.h"
 #include "engine/object.h"
 #include "event_translator.h"
+#include "how_to_play.h"
 #include "java_frame_pump.h"
 #include "pieces/LumoPendingPoint.h"
 
@@ -83,6 +84,8 @@ private:
 /// take released keys first, then Escape goes to `keyboard.escape()`; while no overlay is
 /// open and the mouse is not held, the play keys go to `keyboard`; the mouse going down
 /// ends a keyboard drag.
-void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr);
+/// With `help`, the how-to-play card takes its keys after the overlays (how_to_play.h).
+void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr,
+                        HowToPlay* help = nullptr);
 
 }  // namespace lumo::desktop
