@@ -200,8 +200,13 @@ void HowToPlay::frame() {
             showFor(mode_);
         }
     }
-    // The label stands aside while a dialog or the card is over the game.
-    if (label_) label_->setVisible(!card_ && game::openDialogs().empty());
+    // The label stands aside while a dialog or the card is over the game; dialogs are
+    // looked for only when the node tree changed.
+    if (treeSeen_ != engine::treeGeneration()) {
+        treeSeen_ = engine::treeGeneration();
+        dialogsOpen_ = !game::openDialogs().empty();
+    }
+    if (label_) label_->setVisible(!card_ && !dialogsOpen_);
 }
 
 void HowToPlay::attachLabel(LumoBoardScene& board, PlayMode mode) {

@@ -6,6 +6,7 @@
 // closes it, and while it is open no key reaches the game.
 #include <SDL_events.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ private:
     engine::Retained<engine::Node> label_;
     const LumoBoardScene* labelled_ = nullptr;
     PlayMode mode_ = PlayMode::Classic;
+    std::uint64_t treeSeen_ = UINT64_MAX;
+    bool dialogsOpen_ = false;
 };
 
 }  // namespace lumo::desktop
