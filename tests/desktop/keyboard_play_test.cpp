@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/LumoGameElement.h"
+#include "bridge/LumoPlatform.h"
+#include "engine/java.h"
 #include "game_frame_fixture.h"
 #include "shot_files.h"
 
@@ -204,18 +207,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "classic"}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(KeyboardPlayTest, OnTheGameOverDialogEscapeIsTheBackKeyToTheMenu) {
-    // The last move of a Classic game, as its scenario plays it, up to the game-over dialog.
-    std::ifstream scenario(std::string(LUMO_SOURCE_ROOT) + "/tests/scenarios/classic_game_over.lumo");
-    ASSERT_TRUE(scenario) << "no game-over scenario";
+/// A scenario's moves up to the line `until` (its expectations and Java set-up left out: the
+/// host has its own Java side, and no record of calls to look at).
+std::vector<std::string> scenarioUpTo(const char* file, const std::string& until) {
+    std::ifstream scenario(std::string(LUMO_SOURCE_ROOT) + "/tests/scenarios/" + file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(scenario, line);) {
-        if (line == R"(expect /dialogs ["LumoEndSence"])") break;
-        if (!line.starts_with("expect")) lines.push_back(line);  // the host has no Java calls to look at
+        if (line == until) return lines;
+        if (!line.starts_with("expect") && !line.starts_with("java")) lines.push_back(line);
     }
-    ASSERT_TRUE(run(lines));
-    ASSERT_TRUE(run({R"(expect /dialogs ["LumoEndSence"])"}));
+    ADD_FAILURE() << file << " never reaches " << until;
+    return lines;
+}
+
+TEST_F(KeyboardPlayTest, OnTheGameOverDialogEscapeIsTheBackKeyToTheMenu) {
+    // The last move of a Classic game, as its scenario plays it, up to the game-over dialog.
+    const std::string over = R"(expect /dialogs ["LumoEndSence"])";
+    ASSERT_TRUE(run(scenarioUpTo("classic_game_over.lumo", over)));
+    ASSERT_TRUE(run({over}));
     ASSERT_TRUE(run({"press escape", "wait 1", R"(expect /scene "menu")"}));
+}
+
+TEST_F(KeyboardPlayTest, OnTheContinueOfferEscapeDeclinesItAndTheGameEnds) {
+    auto java = std::make_unique<engine::FakeJava>();
+    for (const LumoPlatform::JavaMethodSignature& m : LumoPlatform::kUtilsMethods)
+        java->declare(LumoPlatform::kUtilsClass, m.name, m.signature);
+    java->setResult("isVideoAdLoaded", 1);
+    engine::Java::shared().setBackend(std::move(java));
+    const std::string offer = R"(expect /dialogs ["ShipinLayer"])";
+    ASSERT_TRUE(run(scenarioUpTo("video_closed_ends.lumo", offer)));
+    ASSERT_TRUE(run({offer}));
+    ASSERT_TRUE(run({"press escape", "step 2", "expect /dialogs []", "wait 4"}));
+    EXPECT_TRUE(run({R"(expect-contains /dialogs "LumoEndSence")"}));
 }
 
 }  // namespace
