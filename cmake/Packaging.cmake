@@ -11,7 +11,7 @@ that counts down: clear its row or column before it reaches zero.
 .
 Played with the mouse, a touch screen or the keyboard alone. Games are saved
 as they are played and resume exactly. With Java installed the game also
-offers a simulated rewarded video and leaderboards.")
+offers a simulated rewarded video to play on after the last move.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY lumo)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
