@@ -5,9 +5,24 @@
 namespace lumo::desktop {
 namespace {
 
-constexpr const char* kSavingFailed = "Saving failed: is the disk full?";
-
 }  // namespace
+
+std::string savingFailedNotice(engine::SaveFailure why) {
+    switch (why) {
+        case engine::SaveFailure::NoSpace:
+            return "Saving failed: the disk is full";
+        case engine::SaveFailure::ReadOnly:
+            return "Saving failed: the disk is read-only";
+        case engine::SaveFailure::NoPermission:
+            return "Saving failed: no permission to write";
+        case engine::SaveFailure::NoFolder:
+            return "Saving failed: its folder is missing";
+        case engine::SaveFailure::None:
+        case engine::SaveFailure::Other:
+            break;
+    }
+    return "Saving failed";
+}
 
 std::string notSavingNotice(engine::NotSaving why) {
     switch (why) {
@@ -21,6 +36,12 @@ std::string notSavingNotice(engine::NotSaving why) {
             return "Saved by a newer version: not saving";
         case engine::NotSaving::CannotSetAside:
             return "Saved game damaged: not saving";
+        case engine::NotSaving::NotAFile:
+            return "Save path is not a file: not saving";
+        case engine::NotSaving::NoLock:
+            return "Cannot lock the saved game: not saving";
+        case engine::NotSaving::ChangedOnDisk:
+            return "Saved game changed elsewhere: not saving";
     }
     return {};
 }
@@ -31,15 +52,22 @@ void announceSaving(const engine::SettingsStore& store) {
 }
 
 void SaveFailureNotice::update(const engine::SettingsStore& store) {
-    // A store that does not save said so at the start; its flushes fail by design.
-    const bool failing = store.failing() && store.saving();
-    if (failing == shown_) return;
-    shown_ = failing;
-    if (failing) {
-        notice::show(kSavingFailed, notice::Length::UntilHidden);
-    } else if (notice::current() == kSavingFailed) {
+    // A store that does not save said so at the start; its flushes fail by design. One that
+    // stops saving while playing (another program wrote the file) says so when it happens.
+    if (!announced_) announced_ = store.notSaving();
+    if (store.notSaving() != *announced_) {
+        announced_ = store.notSaving();
+        if (*announced_ != engine::NotSaving::No) notice::show(notSavingNotice(*announced_));
+    }
+    const std::string line =
+        store.failing() && store.saving() ? savingFailedNotice(store.lastFailure()) : std::string();
+    if (line == shown_) return;
+    if (!line.empty()) {
+        notice::show(line, notice::Length::UntilHidden);
+    } else if (notice::current() == shown_) {
         notice::hide();
     }
+    shown_ = line;
 }
 
 }  // namespace lumo::desktop

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "engine/context.h"
 #include "engine/platform.h"
@@ -59,8 +61,8 @@ TEST_F(SaveNoticeTest, FailingSavesShowUntilASaveSucceeds) {
         bool folderExists;
         const char* shown;
     };
-    for (const Step& step : {Step{"a save into a missing folder", false, "Saving failed: is the disk full?"},
-                             Step{"another failure", false, "Saving failed: is the disk full?"},
+    for (const Step& step : {Step{"a save into a missing folder", false, "Saving failed: its folder is missing"},
+                             Step{"another failure", false, "Saving failed: its folder is missing"},
                              Step{"the folder is back", true, ""}}) {
         SCOPED_TRACE(step.what);
         if (step.folderExists) std::filesystem::create_directories(folder);
@@ -71,12 +73,21 @@ TEST_F(SaveNoticeTest, FailingSavesShowUntilASaveSucceeds) {
 }
 
 TEST_F(SaveNoticeTest, EveryReasonForNotSavingHasAShortLine) {
-    for (engine::NotSaving why : {engine::NotSaving::InUse, engine::NotSaving::Unreadable,
-                                  engine::NotSaving::Newer, engine::NotSaving::CannotSetAside}) {
-        const std::string line = notSavingNotice(why);
+    std::vector<std::string> lines;
+    for (engine::NotSaving why :
+         {engine::NotSaving::InUse, engine::NotSaving::Unreadable, engine::NotSaving::Newer,
+          engine::NotSaving::CannotSetAside, engine::NotSaving::NotAFile, engine::NotSaving::NoLock,
+          engine::NotSaving::ChangedOnDisk})
+        lines.push_back(notSavingNotice(why));
+    for (engine::SaveFailure why : {engine::SaveFailure::NoSpace, engine::SaveFailure::ReadOnly,
+                                    engine::SaveFailure::NoPermission, engine::SaveFailure::NoFolder,
+                                    engine::SaveFailure::Other})
+        lines.push_back(savingFailedNotice(why));
+    for (const std::string& line : lines) {
         EXPECT_FALSE(line.empty());
         EXPECT_LE(line.size(), 44U) << line << ": the notice bar is one line on a phone-sized frame";
     }
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << "two causes read alike";
     EXPECT_EQ(notSavingNotice(engine::NotSaving::No), "");
 }
 
