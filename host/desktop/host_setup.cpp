@@ -23,6 +23,11 @@ namespace lumo::desktop {
 namespace {
 
 void openSettings(const HostOptions& options) {
+    if (options.noSave) {
+        // The store stays detached: every save succeeds in memory and touches no file.
+        log(engine::LogLevel::Info, "settings: --no-save: playing without reading or saving a settings file");
+        return;
+    }
     std::string path;
     if (options.settingsPath) {
         path = *options.settingsPath;

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,6 +76,22 @@ TEST(LumoExecutable, PlaysOnAResCopyWhosePictureClaimsSixtyThousandPixelsASide) 
     EXPECT_EQ(runLumo({"--screenshot", png, "--frames", "3", "--frame", "180x320", "--no-java", "--assets",
                        dir.path().string(), "--settings", (dir.path() / "settings.lumo").string()}),
               0);
+}
+
+TEST(LumoExecutable, NoSavePlaysWithoutTouchingTheDataFolder) {
+    testing::TempDir dir;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const int status = runLumo({"--screenshot", (dir.path() / "shot.png").string(), "--frames", "60", "--frame",
+                                "180x320", "--no-java", "--no-save"});
+    if (before != nullptr) {
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "lumo")) << "a settings folder was made";
 }
 
 TEST(LumoExecutable, RejectsBadArgumentsWithStatusTwo) {
