@@ -5,7 +5,13 @@
 namespace lumo::desktop {
 namespace {
 
+constexpr const char* kNotSavingMark = "Not saving";
+
 }  // namespace
+
+std::string notSavingMark() {
+    return kNotSavingMark;
+}
 
 std::string savingFailedNotice(engine::SaveFailure why) {
     switch (why) {
@@ -49,11 +55,17 @@ std::string notSavingNotice(engine::NotSaving why) {
 void announceSaving(const engine::SettingsStore& store) {
     const std::string line = notSavingNotice(store.notSaving());
     if (!line.empty()) notice::show(line);
+    if (!store.saving()) notice::setMark(kNotSavingMark);
 }
 
 void SaveFailureNotice::update(const engine::SettingsStore& store) {
     // A store that does not save said so at the start; its flushes fail by design. One that
     // stops saving while playing (another program wrote the file) says so when it happens.
+    // A detached store (--no-save, or a scenario yet to name its file) leaves the mark alone.
+    if (!store.path().empty()) {
+        const bool savesNothing = !store.saving() || store.failing();
+        if (savesNothing != (notice::mark() == kNotSavingMark)) notice::setMark(savesNothing ? kNotSavingMark : "");
+    }
     if (!announced_) announced_ = store.notSaving();
     if (store.notSaving() != *announced_) {
         announced_ = store.notSaving();
