@@ -46,8 +46,27 @@ SaveFailure failureOf(int error) {
 
 }  // namespace
 
+// Compared by content, not by inode or time: file systems through FUSE may renumber inodes
+// and round times, and a few kilobytes read back cost nothing beside the write's fsyncs.
 struct SettingsStore::Known {
+    bool exists = false;
+    bool textKnown = false;  ///< false for a file too large to read: its inode and size stand in
+    std::string text;
     files::FileIdentity identity;
+
+    void set(const std::string& bytes) {
+        *this = {true, true, bytes, {}};
+    }
+    [[nodiscard]] bool stillAt(const std::string& file, std::size_t cap) const {
+        if (!exists) return !files::identify(file).exists;
+        if (!textKnown) {
+            const files::FileIdentity now = files::identify(file);
+            return now.exists && now.device == identity.device && now.inode == identity.inode &&
+                   now.size == identity.size;
+        }
+        const files::FileRead read = files::readCapped(file, cap);
+        return read.status == files::ReadStatus::Ok && read.text == text;
+    }
 };
 
 struct SettingsStore::Rescue {
@@ -100,7 +119,9 @@ void SettingsStore::open(std::string path) {
 
 void SettingsStore::load(const std::string& file) {
     const files::FileRead read = files::readCapped(file, kSizeCap);
-    known_->identity = read.identity;
+    *known_ = {};
+    if (read.status == files::ReadStatus::Ok) known_->set(read.text);
+    if (read.status == files::ReadStatus::TooLarge) *known_ = {true, false, {}, read.identity};
     switch (read.status) {
         case files::ReadStatus::Missing:
             if (!fillFromBackup(path_ + " not found")) {
@@ -176,7 +197,7 @@ bool SettingsStore::writeRescue(const std::string& text, files::Replacement& don
         logWarning("settings: " + path_ + " " + rescue_->why + "; kept it as " + aside);
         rescue_->kept = true;
         rescue_->bytes.clear();
-        if (renamed) known_->identity = {};
+        if (renamed) *known_ = {};
     }
     // No backup of the damaged file: the backup stays the last good save.
     done = files::replaceDurably(file_, "", text);
@@ -208,7 +229,7 @@ void SettingsStore::reset() {
     failing_ = false;
     lastFailure_ = SaveFailure::None;
     backupWarned_ = false;
-    if (known_) known_->identity = {};
+    if (known_) *known_ = {};
     rescue_.reset();
     if (lock_) lock_->release();
 }
@@ -283,7 +304,7 @@ bool SettingsStore::flush() {
         return failed(SaveFailure::Other);
     }
     if (!lockForWriting()) return failed(saving() ? SaveFailure::NoFolder : SaveFailure::Other);
-    if (files::identify(file_) != known_->identity) {
+    if (!known_->stillAt(file_, kSizeCap)) {
         notSaving_ = NotSaving::ChangedOnDisk;
         logWarning("settings: " + path_ + " was written by something else since this game read it; "
                    "not overwriting it, playing without saving");
@@ -295,7 +316,7 @@ bool SettingsStore::flush() {
     } else {
         done = files::replaceDurably(file_, backupOf(file_), text);
     }
-    if (done.identity.exists) known_->identity = done.identity;
+    if (done.renamed) known_->set(text);
     if (!done.backupKept && !backupWarned_) {
         backupWarned_ = true;
         logWarning("settings: cannot keep the backup " + backupOf(file_) + " beside " + path_);

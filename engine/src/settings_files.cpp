@@ -392,8 +392,7 @@ Replacement replaceDurably(const std::string& path, const std::string& backup, s
             ::fchown(fd, current.st_uid, current.st_gid) != 0 && !unsupportedOnThisFileSystem(errno))
             ok = false;
     }
-    struct stat written {};
-    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
+    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
     if (!ok) {
         const int saved = errno;
         ::close(fd);
@@ -414,7 +413,7 @@ Replacement replaceDurably(const std::string& path, const std::string& backup, s
         }
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename");
-    result.identity = identityOf(written);
+    result.renamed = true;
     if (!syncDirectory(directoryOf(path), result.error)) {
         result.error = "written, but the directory could not be synced: " + result.error;
         return result;

@@ -89,7 +89,7 @@ struct Replacement {
     bool backupKept = true;  ///< false when the old file could not be kept as `backup`
     std::string error;       ///< why it was not written
     int errorNumber = 0;     ///< errno of the step that failed
-    FileIdentity identity;   ///< of the file written
+    bool renamed = false;    ///< the text is at `path` (even when `written` is false: no folder sync)
 };
 
 /// Writes `text` to a temporary file of its own, fsyncs it, keeps the current file as
