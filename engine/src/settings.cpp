@@ -93,6 +93,7 @@ void SettingsStore::open(std::string path) {
     if (!irregular.empty() && irregular != "a symbolic link") {
         notSaving_ = NotSaving::NotAFile;
         logWarning("settings: " + path_ + " is " + irregular + ", not a settings file; playing without saving");
+        fillFromBackup(path_ + " is no file");
         return;
     }
     std::string error;

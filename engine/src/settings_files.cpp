@@ -71,8 +71,7 @@ std::string utcStamp() {
 }
 
 FileIdentity identityOf(const struct stat& info) {
-    return {true, info.st_dev, info.st_ino, info.st_size,
-            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+    return {true, info.st_dev, info.st_ino, info.st_size};
 }
 
 std::string kindOf(mode_t mode) {

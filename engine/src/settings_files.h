@@ -15,15 +15,13 @@ namespace engine::settings_files {
 [[nodiscard]] std::string followLinks(std::string path);
 [[nodiscard]] std::string directoryOf(const std::string& path);
 
-/// What a name is now, without following a link: enough to tell whether the file the store
-/// read or wrote last is still the one there.
+/// What a name is now, without following a link: for a file too large to read, enough to
+/// tell whether it is still the one there.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    long long modifiedNs = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 [[nodiscard]] FileIdentity identify(const std::string& path);
 
