@@ -54,9 +54,7 @@ struct SettingsStore::Known {
     std::string text;
     files::FileIdentity identity;
 
-    void set(const std::string& bytes) {
-        *this = {true, true, bytes, {}};
-    }
+    void set(const std::string& bytes) { *this = {true, true, bytes, {}}; }
     [[nodiscard]] bool stillAt(const std::string& file, std::size_t cap) const {
         if (!exists) return !files::identify(file).exists;
         if (!textKnown) {
@@ -70,10 +68,10 @@ struct SettingsStore::Known {
 };
 
 struct SettingsStore::Rescue {
-    const char* what;      ///< the kind in the kept file's name
-    std::string why;       ///< for the log
-    std::string bytes;     ///< the file's bytes, for a copy where there are no hard links
-    bool kept = false;     ///< a name of its own holds them
+    const char* what;   ///< the kind in the kept file's name
+    std::string why;    ///< for the log
+    std::string bytes;  ///< the file's bytes, for a copy where there are no hard links
+    bool kept = false;  ///< a name of its own holds them
 };
 
 SettingsStore::SettingsStore()
@@ -92,7 +90,8 @@ void SettingsStore::open(std::string path) {
     const std::string irregular = files::irregularKind(file_);
     if (!irregular.empty() && irregular != "a symbolic link") {
         notSaving_ = NotSaving::NotAFile;
-        logWarning("settings: " + path_ + " is " + irregular + ", not a settings file; playing without saving");
+        logWarning("settings: " + path_ + " is " + irregular +
+                   ", not a settings file; playing without saving");
         fillFromBackup(path_ + " is no file");
         return;
     }
@@ -137,7 +136,8 @@ void SettingsStore::load(const std::string& file) {
             return;
         case files::ReadStatus::NotAFile:
             if (saving()) notSaving_ = NotSaving::NotAFile;
-            logWarning("settings: " + path_ + " is " + read.error + ", not a settings file; playing without saving");
+            logWarning("settings: " + path_ + " is " + read.error +
+                       ", not a settings file; playing without saving");
             fillFromBackup(path_ + " is no file");
             return;
         case files::ReadStatus::TooLarge:
@@ -187,9 +187,8 @@ bool SettingsStore::writeRescue(const std::string& text, files::Replacement& don
     if (!rescue_->kept) {
         std::string error;
         bool renamed = false;
-        const std::string aside = files::keepAside(file_, rescue_->what,
-                                                   rescue_->bytes.empty() ? nullptr : &rescue_->bytes,
-                                                   renamed, error);
+        const std::string aside = files::keepAside(
+            file_, rescue_->what, rescue_->bytes.empty() ? nullptr : &rescue_->bytes, renamed, error);
         if (aside.empty()) {
             logWarning("settings: " + path_ + " " + rescue_->why + "; it cannot be kept aside (" + error +
                        "), so nothing is saved to it");
@@ -307,7 +306,8 @@ bool SettingsStore::flush() {
     if (!lockForWriting()) return failed(saving() ? SaveFailure::NoFolder : SaveFailure::Other);
     if (!known_->stillAt(file_, kSizeCap)) {
         notSaving_ = NotSaving::ChangedOnDisk;
-        logWarning("settings: " + path_ + " was written by something else since this game read it; "
+        logWarning("settings: " + path_ +
+                   " was written by something else since this game read it; "
                    "not overwriting it, playing without saving");
         return failed(SaveFailure::Other);
     }

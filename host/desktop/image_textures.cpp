@@ -22,7 +22,8 @@ const SDL_Surface* ImageTextures::pixels(const std::string& path) {
     if (found == pixels_.end()) {
         Pixels p;
         // The header first: a picture may claim any size, and decoding would allocate it.
-        SDL_Surface* loaded = !path.empty() && engine::decodableImage(path) ? IMG_Load(path.c_str()) : nullptr;
+        SDL_Surface* loaded =
+            !path.empty() && engine::decodableImage(path) ? IMG_Load(path.c_str()) : nullptr;
         if (loaded != nullptr) {
             p.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(loaded);

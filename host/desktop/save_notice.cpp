@@ -64,7 +64,8 @@ void SaveFailureNotice::update(const engine::SettingsStore& store) {
     // A detached store (--no-save, or a scenario yet to name its file) leaves the mark alone.
     if (!store.path().empty()) {
         const bool savesNothing = !store.saving() || store.failing();
-        if (savesNothing != (notice::mark() == kNotSavingMark)) notice::setMark(savesNothing ? kNotSavingMark : "");
+        if (savesNothing != (notice::mark() == kNotSavingMark))
+            notice::setMark(savesNothing ? kNotSavingMark : "");
     }
     if (!announced_) announced_ = store.notSaving();
     if (store.notSaving() != *announced_) {

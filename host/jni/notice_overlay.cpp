@@ -99,8 +99,9 @@ Boxes boxesFor(engine::Size2 visible, const std::string& text) {
     boxes.bar = {{(visible.width - width) * 0.5f, barTop - kHeight}, {width, kHeight}};
     boxes.markFontSize = kMarkFontSize;
     const float markWidth = kGlyphWidth * kMarkFontSize * static_cast<float>(markText().size()) + 24.0f;
-    boxes.mark = {{(visible.width - markWidth) * 0.5f, boxes.bar.origin.y - kRimWidth - kMarkGap - kMarkHeight},
-                  {markWidth, kMarkHeight}};
+    boxes.mark = {
+        {(visible.width - markWidth) * 0.5f, boxes.bar.origin.y - kRimWidth - kMarkGap - kMarkHeight},
+        {markWidth, kMarkHeight}};
     return boxes;
 }
 

@@ -53,7 +53,8 @@ void WebJava::callVoid(const engine::JavaMethod& m, const std::vector<engine::Ja
     // The best scores live in the settings store, as on the desktop: the page only shows them.
     if (name == "reportScore" && args.size() == 2 && std::holds_alternative<int>(args[1])) {
         const nlohmann::json list = nlohmann::json::parse(arguments);
-        host::keepBestScore(engine::SettingsStore::shared(), list[0].get<std::string>(), std::get<int>(args[1]));
+        host::keepBestScore(engine::SettingsStore::shared(), list[0].get<std::string>(),
+                            std::get<int>(args[1]));
     } else if (name == "showLeaderboards") {
         arguments = nlohmann::json::array({host::bestScores(engine::SettingsStore::shared())}).dump();
     }

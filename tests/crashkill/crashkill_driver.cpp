@@ -268,8 +268,8 @@ int runDamagedStarts(const Options& o, const std::filesystem::path& dir, std::mt
         for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry);
         std::ofstream(settings, std::ios::binary) << damaged;
         std::ofstream(settings.string() + ".bak", std::ios::binary) << backup;
-        std::string problem = killAfter(startVictim(o, settings, journal, static_cast<unsigned>(random())),
-                                        delayUs(random));
+        std::string problem =
+            killAfter(startVictim(o, settings, journal, static_cast<unsigned>(random())), delayUs(random));
         if (problem.empty()) {
             const std::string text = std::filesystem::exists(settings) ? readFile(settings) : std::string();
             engine::SettingsStore after;
@@ -281,8 +281,9 @@ int runDamagedStarts(const Options& o, const std::filesystem::path& dir, std::mt
                        !after.parse(text)) {
                 problem = "the file is neither the damaged one nor whole";
             } else if (after.getInt(crashkill::kMoveKey, 0) < move) {
-                problem = "the store went back to move " + std::to_string(after.getInt(crashkill::kMoveKey, 0)) +
-                          " from move " + std::to_string(move);
+                problem = "the store went back to move " +
+                          std::to_string(after.getInt(crashkill::kMoveKey, 0)) + " from move " +
+                          std::to_string(move);
             } else if (!someFileHolds(dir, settings, damaged)) {
                 problem = "the damaged bytes were not kept";
             } else {
@@ -326,8 +327,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0 &&
-           (o.writers == 1 || o.writers == 2);
+    return !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0 && (o.writers == 1 || o.writers == 2);
 }
 
 }  // namespace

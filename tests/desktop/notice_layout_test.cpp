@@ -24,9 +24,9 @@ std::vector<std::string> everyLine() {
           engine::NotSaving::CannotSetAside, engine::NotSaving::NotAFile, engine::NotSaving::NoLock,
           engine::NotSaving::ChangedOnDisk})
         lines.push_back(notSavingNotice(why));
-    for (engine::SaveFailure why : {engine::SaveFailure::NoSpace, engine::SaveFailure::ReadOnly,
-                                    engine::SaveFailure::NoPermission, engine::SaveFailure::NoFolder,
-                                    engine::SaveFailure::Other})
+    for (engine::SaveFailure why :
+         {engine::SaveFailure::NoSpace, engine::SaveFailure::ReadOnly, engine::SaveFailure::NoPermission,
+          engine::SaveFailure::NoFolder, engine::SaveFailure::Other})
         lines.push_back(savingFailedNotice(why));
     return lines;
 }

@@ -99,15 +99,16 @@ TEST_F(SaveNoticeTest, EveryReasonForNotSavingHasAShortLine) {
           engine::NotSaving::CannotSetAside, engine::NotSaving::NotAFile, engine::NotSaving::NoLock,
           engine::NotSaving::ChangedOnDisk})
         lines.push_back(notSavingNotice(why));
-    for (engine::SaveFailure why : {engine::SaveFailure::NoSpace, engine::SaveFailure::ReadOnly,
-                                    engine::SaveFailure::NoPermission, engine::SaveFailure::NoFolder,
-                                    engine::SaveFailure::Other})
+    for (engine::SaveFailure why :
+         {engine::SaveFailure::NoSpace, engine::SaveFailure::ReadOnly, engine::SaveFailure::NoPermission,
+          engine::SaveFailure::NoFolder, engine::SaveFailure::Other})
         lines.push_back(savingFailedNotice(why));
     for (const std::string& line : lines) {
         EXPECT_FALSE(line.empty());
         EXPECT_LE(line.size(), 44U) << line << ": the notice bar is one line on a phone-sized frame";
     }
-    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << "two causes read alike";
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size())
+        << "two causes read alike";
     EXPECT_EQ(notSavingNotice(engine::NotSaving::No), "");
 }
 

@@ -27,7 +27,7 @@
 namespace {
 int fchmodFailsWith = 0;
 }
-extern "C" int __real_fchmod(int fd, mode_t mode);  // NOLINT(bugprone-reserved-identifier)
+extern "C" int __real_fchmod(int fd, mode_t mode);   // NOLINT(bugprone-reserved-identifier)
 extern "C" int __wrap_fchmod(int fd, mode_t mode) {  // NOLINT(bugprone-reserved-identifier)
     if (fchmodFailsWith == 0) return __real_fchmod(fd, mode);
     errno = fchmodFailsWith;
@@ -100,7 +100,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+            << std::strerror(errno);
     }
     ~SocketAt() { ::close(fd_); }
     SocketAt(const SocketAt&) = delete;
@@ -218,10 +219,10 @@ std::vector<Situation> situations() {
          1500, true, true, NotSaving::No, "backup"},
         {"written by a newer version",
          [game](Scene& s) {
-             writeMain(s, withChecksum(replaced(game.substr(0, game.find("checksum")), "settings 1", "settings 2")));
+             writeMain(s, withChecksum(
+                              replaced(game.substr(0, game.find("checksum")), "settings 1", "settings 2")));
          },
-         std::nullopt, false,
-         false, NotSaving::Newer, "newer"},
+         std::nullopt, false, false, NotSaving::Newer, "newer"},
         {"a record kind of a newer version",
          [game](Scene& s) {
              writeMain(s, withChecksum(game.substr(0, game.find("checksum")) + "float speed 1.5\n"));
@@ -266,11 +267,18 @@ std::vector<Situation> situations() {
          1500, true, true, NotSaving::No, "over 1 MB", false, keptAside("oversized")},
         {.what = "a corrupt header saying version 3: damaged, not newer",
          .arrange = [game](Scene& s) { writeMain(s, replaced(game, "settings 1", "settings 3")); },
-         .resumedScore = 1520, .resumedBoard = true, .saves = true, .notSaving = NotSaving::No,
-         .logged = "checksum mismatch", .alsoCheck = keptAside("corrupt")},
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "checksum mismatch",
+         .alsoCheck = keptAside("corrupt")},
         {.what = "a FIFO as the file",
          .arrange = [](Scene& s) { ASSERT_EQ(::mkfifo(s.path.c_str(), 0600), 0); },
-         .resumedScore = std::nullopt, .resumedBoard = false, .saves = false, .notSaving = NotSaving::NotAFile,
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::NotAFile,
          .logged = "FIFO",
          .alsoCheck = [](const Scene& s) { EXPECT_TRUE(isFifo(s.path)) << "the FIFO was moved"; }},
         {.what = "a FIFO as the lock",
@@ -279,16 +287,25 @@ std::vector<Situation> situations() {
                  writeMain(s, game);
                  ASSERT_EQ(::mkfifo((s.path + ".lock").c_str(), 0600), 0);
              },
-         .resumedScore = 1520, .resumedBoard = true, .saves = false, .notSaving = NotSaving::NoLock,
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
          .logged = "cannot lock"},
         {.what = "a FIFO as the backup, the file missing",
          .arrange = [](Scene& s) { ASSERT_EQ(::mkfifo((s.path + ".bak").c_str(), 0600), 0); },
-         .resumedScore = std::nullopt, .resumedBoard = false, .saves = true, .notSaving = NotSaving::No,
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = true,
+         .notSaving = NotSaving::No,
          .logged = "not found",
          .alsoCheck = [](const Scene& s) { EXPECT_TRUE(isFifo(s.path + ".bak")) << "the FIFO was removed"; }},
         {.what = "a socket as the file",
          .arrange = [](Scene& s) { s.socket = std::make_unique<SocketAt>(s.path); },
-         .resumedScore = std::nullopt, .resumedBoard = false, .saves = false, .notSaving = NotSaving::NotAFile,
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::NotAFile,
          .logged = "socket"},
         {.what = "a device node as the file (as /dev/null would be)",
          .arrange =
@@ -298,7 +315,10 @@ std::vector<Situation> situations() {
                      ASSERT_EQ(::mkfifo(s.path.c_str(), 0600), 0);
                  }
              },
-         .resumedScore = std::nullopt, .resumedBoard = false, .saves = false, .notSaving = NotSaving::NotAFile,
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::NotAFile,
          .logged = "not a settings file",
          .alsoCheck =
              [](const Scene& s) {
@@ -313,7 +333,10 @@ std::vector<Situation> situations() {
                  writeMain(s, game);
                  ASSERT_EQ(::mkdir((s.path + ".lock").c_str(), 0755), 0);
              },
-         .resumedScore = 1520, .resumedBoard = true, .saves = false, .notSaving = NotSaving::NoLock,
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
          .logged = "cannot lock"},
         {.what = "another user's owner-only lock",
          .arrange =
@@ -324,29 +347,43 @@ std::vector<Situation> situations() {
                  ::chmod((s.path + ".lock").c_str(), ::geteuid() == 0 ? 0600 : 0);
                  ::chmod(s.dir.path().c_str(), 0777);
              },
-         .resumedScore = 1520, .resumedBoard = true, .saves = false, .notSaving = NotSaving::NoLock,
-         .logged = "cannot lock", .asOtherUser = true},
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
+         .logged = "cannot lock",
+         .asOtherUser = true},
         {.what = "a dangling link as the lock",
          .arrange =
              [game](Scene& s) {
                  writeMain(s, game);
                  ASSERT_EQ(::symlink("made-by-the-lock", (s.path + ".lock").c_str()), 0);
              },
-         .resumedScore = 1520, .resumedBoard = true, .saves = false, .notSaving = NotSaving::NoLock,
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
          .logged = "cannot lock",
          .alsoCheck =
              [](const Scene& s) {
-                 EXPECT_FALSE(lumo_test::fileExists(s.dir.file("made-by-the-lock"))) << "the link's target was made";
+                 EXPECT_FALSE(lumo_test::fileExists(s.dir.file("made-by-the-lock")))
+                     << "the link's target was made";
              }},
         {.what = "a save put there while the game plays",
          .arrange = [](Scene&) {},
-         .resumedScore = std::nullopt, .resumedBoard = false, .saves = false,
-         .notSaving = NotSaving::ChangedOnDisk, .logged = "not overwriting",
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::ChangedOnDisk,
+         .logged = "not overwriting",
          .whilePlaying = [](Scene& s) { writeMain(s, savedGame(850)); }},
         {.what = "a save put there while the game plays, its folder missing at the start",
          .arrange = [](Scene& s) { s.path = s.dir.file("lumo/settings.lumo"); },
-         .resumedScore = std::nullopt, .resumedBoard = false, .saves = false,
-         .notSaving = NotSaving::ChangedOnDisk, .logged = "not overwriting",
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::ChangedOnDisk,
+         .logged = "not overwriting",
          .whilePlaying =
              [](Scene& s) {
                  ASSERT_EQ(::mkdir(s.dir.file("lumo").c_str(), 0755), 0);
@@ -358,7 +395,11 @@ std::vector<Situation> situations() {
                  writeMain(s, game);
                  ::chmod(s.path.c_str(), 0600);
              },
-         .resumedScore = 1520, .resumedBoard = true, .saves = true, .notSaving = NotSaving::No, .logged = "",
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "",
          .alsoCheck = [](const Scene& s) { EXPECT_EQ(modeOf(s.path), 0600U) << "created with another mode"; },
          .fchmodError = ENOSYS},
     };
@@ -377,7 +418,8 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
             SettingsStore store;
             store.open(scene.path);
             EXPECT_EQ(store.notSaving(), c.whilePlaying ? NotSaving::No : c.notSaving);
-            if (c.saves && existed && engine::readSettingsText(scene.original).state != engine::SettingsTextState::Intact) {
+            if (c.saves && existed &&
+                engine::readSettingsText(scene.original).state != engine::SettingsTextState::Intact) {
                 // Rescued at the start: a game killed before its first move keeps it.
                 EXPECT_EQ(lumo_test::readFile(scene.path), store.serialise()) << "the rescue is not on disk";
             }
@@ -407,8 +449,7 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
         if (c.asOtherUser) ::chmod(scene.path.c_str(), 0600);  // the owner looks
         if (!scene.original.empty()) {
             const std::string folder = scene.path.substr(0, scene.path.rfind('/'));
-            EXPECT_FALSE(filesHolding(folder, scene.original).empty())
-                << "the player's bytes are gone";
+            EXPECT_FALSE(filesHolding(folder, scene.original).empty()) << "the player's bytes are gone";
         }
     }
 }
@@ -483,10 +524,12 @@ TEST(SettingsAside, KeepsTheNewestFewOfEachKindWithinATotal) {
     const std::string path = dir.file("settings.lumo");
     const std::string big(1536 * 1024, 'x');  // three of these pass the total
     // Files kept by earlier starts; "-10" is newer than "-9".
-    for (const char* name : {"corrupt-20200101T000000", "corrupt-20200101T000000-9", "corrupt-20200101T000000-10",
-                             "corrupt-20210101T000000", "flawed-20190101T000000"})
+    for (const char* name :
+         {"corrupt-20200101T000000", "corrupt-20200101T000000-9", "corrupt-20200101T000000-10",
+          "corrupt-20210101T000000", "flawed-20190101T000000"})
         lumo_test::writeFile(path + "." + name, "old");
-    for (const char* name : {"oversized-20180101T000000", "oversized-20180101T000001", "oversized-20180101T000002"})
+    for (const char* name :
+         {"oversized-20180101T000000", "oversized-20180101T000001", "oversized-20180101T000002"})
         lumo_test::writeFile(path + "." + name, big);
     lumo_test::writeFile(path, "lumo-settings 1\nint score 5\n");  // cut short: set aside now
 

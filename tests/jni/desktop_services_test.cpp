@@ -61,8 +61,8 @@ TEST_F(DesktopServicesTest, TheSettingsStoreKeepsTheBestScoreOfEachLeaderboard) 
     LumoPlatform::reportScore("classic", 300);
     LumoPlatform::showLeaderboards();
     EXPECT_EQ(storedScores(), (std::map<std::string, int>{{"bomb", 7}, {"classic", 300}}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir), std::filesystem::directory_iterator()),
-              3)
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dataDir), std::filesystem::directory_iterator()), 3)
         << "the store, its backup and its lock, and no file of the leaderboards' own";
 }
 
