@@ -23,14 +23,22 @@
 #include "engine/settings_text.h"
 #include "service_test_support.h"
 
-// The test binary is linked with -Wl,--wrap=fchmod: a file system that cannot chmod.
+// The test binary is linked with -Wl,--wrap=fchmod,--wrap=link: file systems that cannot
+// chmod, or that have no hard links (FAT, a browser's).
 namespace {
 int fchmodFailsWith = 0;
-}
+int linkFailsWith = 0;
+}  // namespace
 extern "C" int __real_fchmod(int fd, mode_t mode);   // NOLINT(bugprone-reserved-identifier)
 extern "C" int __wrap_fchmod(int fd, mode_t mode) {  // NOLINT(bugprone-reserved-identifier)
     if (fchmodFailsWith == 0) return __real_fchmod(fd, mode);
     errno = fchmodFailsWith;
+    return -1;
+}
+extern "C" int __real_link(const char* from, const char* to);   // NOLINT(bugprone-reserved-identifier)
+extern "C" int __wrap_link(const char* from, const char* to) {  // NOLINT(bugprone-reserved-identifier)
+    if (linkFailsWith == 0) return __real_link(from, to);
+    errno = linkFailsWith;
     return -1;
 }
 
@@ -148,6 +156,7 @@ struct Situation {
     std::function<void(const Scene&)> alsoCheck = nullptr;
     std::function<void(Scene&)> whilePlaying = nullptr;  // between the start and the move
     int fchmodError = 0;                                 // what every fchmod fails with
+    int linkError = 0;                                   // what every link fails with
 };
 
 void writeMain(Scene& s, const std::string& text) {
@@ -402,6 +411,15 @@ std::vector<Situation> situations() {
          .logged = "",
          .alsoCheck = [](const Scene& s) { EXPECT_EQ(modeOf(s.path), 0600U) << "created with another mode"; },
          .fchmodError = ENOSYS},
+        {.what = "a damaged file on a file system without hard links: its bytes are copied aside",
+         .arrange = [wrongDigit](Scene& s) { writeMain(s, wrongDigit); },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "checksum mismatch",
+         .alsoCheck = keptAside("corrupt"),
+         .linkError = EMLINK},
     };
 }
 
@@ -413,6 +431,7 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
         const bool existed = lumo_test::fileExists(scene.path);
         LogCapture logs;
         fchmodFailsWith = c.fchmodError;
+        linkFailsWith = c.linkError;
         {
             const AsOtherUser user(c.asOtherUser);
             SettingsStore store;
@@ -440,6 +459,7 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
             }
         }
         fchmodFailsWith = 0;
+        linkFailsWith = 0;
         if (c.saves) {
             SettingsStore reopened;
             reopened.open(scene.path);
