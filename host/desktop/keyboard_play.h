@@ -9,6 +9,8 @@
 #include <SDL_events.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/object.h"
@@ -16,9 +18,7 @@
 #include "how_to_play.h"
 #include "java_frame_pump.h"
 #include "model/GameRecords.h"
-#include "pieces/LumoPendingPoint.h"
 
-class LumoPendingPoint;
 namespace engine {
 class Node;
 }
@@ -55,7 +55,7 @@ private:
     struct Reach {
         int firstRow = 0, lastRow = kBoardRows - 1, firstCol = 0, lastCol = kBoardCols - 1;
     };
-    static Reach reachOf(const LumoPendingPoint& piece);
+    static Reach reachOf(const std::vector<std::pair<int, int>>& cells);
     void keepOnBoard();
     [[nodiscard]] bool fitsAtTarget() const;
     static bool gameTakesKeys();
@@ -68,7 +68,7 @@ private:
     void forget();
 
     int slot_ = -1;
-    engine::Retained<LumoPendingPoint> piece_;
+    std::vector<std::pair<int, int>> cells_;  // the held piece's, from its anchor cell
     int row_ = 4;
     int col_ = 4;
     Reach reach_;

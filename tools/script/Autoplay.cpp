@@ -12,7 +12,7 @@
 #include "GameAccess.h"
 #include "GameInvariants.h"
 #include "RunnerState.h"
-#include "SceneSearch.h"
+#include "app/SceneSearch.h"
 #include "engine/node.h"
 #include "engine/stage.h"
 #include "model/BoardRules.h"
@@ -20,6 +20,8 @@
 #include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::script {
+
+using SceneSearch::topmostShownWidget;
 namespace {
 
 /// Game time without a move or a restart after which the player gives up (60 s).

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "SceneSearch.h"
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
 #include "engine/settings.h"
