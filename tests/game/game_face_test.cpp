@@ -30,6 +30,11 @@ TEST_F(GameFaceTest, TheScreenAndItsDialogsAsAHostSeesThem) {
     scene->addChild(GameScreens::make(GameScreens::makers().pauseDialog), 1000);
     EXPECT_EQ(GameFace::dialogsOpen(), 1);
     EXPECT_FALSE(GameFace::boardTakesPlay()) << "a dialog takes the input";
+    EXPECT_STREQ(GameFace::topDialogName(), "LumoPauseSence");
+    EXPECT_FALSE(GameFace::pressShownButton("btnprev")) << "the game's own button is under the dialog";
+    EXPECT_TRUE(GameFace::pressShownButton("btnplay"));  // Resume
+    EXPECT_EQ(GameFace::dialogsOpen(), 0);
+    EXPECT_EQ(GameFace::topDialogName(), nullptr);
 
     engine::Stage::shared().fadeToScene(engine::Scene::create(), 0.3f);
     EXPECT_EQ(GameFace::screenShown(), GameFace::Screen::Transition);
