@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "draw_layout.h"
 #include "engine/draw_list.h"
 #include "frame_fit.h"
 
@@ -27,10 +28,6 @@ public:
     [[nodiscard]] const host::FrameFit& fit() const { return fit_; }
     /// Frames handed to the canvas so far.
     [[nodiscard]] long drawnFrames() const { return drawn_; }
-
-    /// Numbers per command in the packed array, and its header's length.
-    static constexpr int kStride = 20;
-    static constexpr int kHeader = 6;
 
 private:
     int stringId(const std::string& text);
