@@ -46,7 +46,7 @@ fi
 # The offline copy is named after the build, so a new build replaces it.
 stamp="$(cd "$out" && cat lumo.js lumo.wasm lumo.data lumo-*.js index.html manifest.webmanifest lumo-sans.woff2 |
   sha256sum | cut -c1-16)"
-sed "s/@BUILD@/$stamp/" "$root/host/web/page/sw.js" >"$out/sw.js"
+sed "s/@BUILD@/$stamp/" "$objects/host/web/sw.js" >"$out/sw.js"
 
 if [ "$bench" = 1 ]; then
   exec node "$root/bench/web/page_bench.cjs"

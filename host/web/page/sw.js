@@ -1,10 +1,9 @@
 // Keeps a copy of the whole build, so the page starts with no network after a first visit.
-// tools/web.sh stamps the build's fingerprint below: a new build replaces the old copy.
+// The build lists its files below (host/web/CMakeLists.txt) and tools/web.sh stamps the
+// build's fingerprint: a new build replaces the old copy.
 "use strict";
 const CACHE = "lumo-@BUILD@";
-const FILES = ["./", "index.html", "lumo.js", "lumo.wasm", "lumo.data", "lumo-draw.js", "lumo-draw-worker.js",
-  "lumo-canvas.js", "lumo-audio.js",
-  "lumo-java.js", "lumo-page.js", "lumo-sans.woff2", "manifest.webmanifest", "lumo-256.png", "lumo-512.png"];
+const FILES = [@LUMO_OFFLINE_FILES@];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE)
