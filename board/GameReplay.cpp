@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -117,6 +118,13 @@ public:
     }
 
     [[nodiscard]] int score() const { return score_; }
+    [[nodiscard]] bool fits(int slot, int row, int col) const {
+        if (static_cast<std::size_t>(slot) >= tray_.size()) return false;
+        return BoardRules::fitAt(boardCells(), tray_[static_cast<std::size_t>(slot)].footprint, row, col).fits;
+    }
+    [[nodiscard]] int traySize() const { return static_cast<int>(tray_.size()); }
+    [[nodiscard]] bool exploded() const { return exploded_; }
+    [[nodiscard]] bool continued() const { return continued_; }
 
 private:
     void deal() {
@@ -165,6 +173,22 @@ private:
 };
 
 }  // namespace
+
+struct Player::Impl {
+    explicit Impl(Mode mode) : game(mode) {}
+    Game game;
+};
+
+Player::Player(Mode mode, const Generator& start) : impl_(std::make_unique<Impl>(mode)) { impl_->game.begin(start); }
+Player::~Player() = default;
+std::optional<std::string> Player::place(int slot, int row, int col) { return impl_->game.place({slot, row, col}); }
+std::optional<std::string> Player::takeContinue() { return impl_->game.takeContinue(); }
+void Player::pickUp(const Generator& g) { impl_->game.pickUp(g); }
+int Player::score() const { return impl_->game.score(); }
+bool Player::fits(int slot, int row, int col) const { return impl_->game.fits(slot, row, col); }
+int Player::traySize() const { return impl_->game.traySize(); }
+bool Player::atEnd() const { return impl_->game.atEnd(); }
+bool Player::continued() const { return impl_->game.continued(); }
 
 Outcome replay(const Journal& journal, const Limits& limits) {
     Outcome outcome;

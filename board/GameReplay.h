@@ -4,6 +4,7 @@
 // in the order the game scenes apply them. What it reaches is the score a leaderboard may
 // rank; a move the game would not have taken ends it with a reason.
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,32 @@ struct Outcome {
     int score = 0;      ///< the score the replay reached (also when refused)
     int placements = 0;
     bool ended = false;  ///< the journal ends a finished game
+};
+
+/// The replay's game, move by move: for tools that play games of their own (the server's
+/// tests and benchmarks) and must only make moves the game allows.
+class Player {
+public:
+    Player(GameJournal::Mode mode, const GameJournal::Generator& start);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// None when the move was made; otherwise why the game refuses it.
+    std::optional<std::string> place(int slot, int row, int col);
+    std::optional<std::string> takeContinue();
+    /// The random sequence picks up elsewhere, as in a resumed game.
+    void pickUp(const GameJournal::Generator& g);
+    [[nodiscard]] bool fits(int slot, int row, int col) const;
+    [[nodiscard]] int traySize() const;
+    [[nodiscard]] int score() const;
+    /// A bomb has gone off, or no tray piece fits anywhere.
+    [[nodiscard]] bool atEnd() const;
+    [[nodiscard]] bool continued() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 [[nodiscard]] Outcome replay(const GameJournal::Journal& journal, const Limits& limits = {});
