@@ -123,6 +123,7 @@ public:
         return BoardRules::fitAt(boardCells(), tray_[static_cast<std::size_t>(slot)].footprint, row, col).fits;
     }
     [[nodiscard]] int traySize() const { return static_cast<int>(tray_.size()); }
+    [[nodiscard]] BoardRules::Footprint piece(int slot) const { return tray_.at(static_cast<std::size_t>(slot)).footprint; }
     [[nodiscard]] bool exploded() const { return exploded_; }
     [[nodiscard]] bool continued() const { return continued_; }
 
@@ -155,12 +156,14 @@ private:
         chosen.bombCount = kBombStartCount;
     }
 
+  public:
     [[nodiscard]] BoardRules::BoardCells boardCells() const {
         BoardRules::BoardCells cells{};
         for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = {true, cells_[i].occupied, false};
         return cells;
     }
 
+  private:
     bool bomb_;
     PendingTileManager shapes_;
     GameRandom::Generator random_;
@@ -187,6 +190,8 @@ void Player::pickUp(const Generator& g) { impl_->game.pickUp(g); }
 int Player::score() const { return impl_->game.score(); }
 bool Player::fits(int slot, int row, int col) const { return impl_->game.fits(slot, row, col); }
 int Player::traySize() const { return impl_->game.traySize(); }
+BoardRules::Footprint Player::piece(int slot) const { return impl_->game.piece(slot); }
+BoardRules::BoardCells Player::cells() const { return impl_->game.boardCells(); }
 bool Player::atEnd() const { return impl_->game.atEnd(); }
 bool Player::continued() const { return impl_->game.continued(); }
 

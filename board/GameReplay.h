@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "board/BoardRules.h"
 #include "core/GameJournal.h"
 
 namespace GameReplay {
@@ -41,6 +42,8 @@ public:
     void pickUp(const GameJournal::Generator& g);
     [[nodiscard]] bool fits(int slot, int row, int col) const;
     [[nodiscard]] int traySize() const;
+    [[nodiscard]] BoardRules::Footprint piece(int slot) const;
+    [[nodiscard]] BoardRules::BoardCells cells() const;
     [[nodiscard]] int score() const;
     /// A bomb has gone off, or no tray piece fits anywhere.
     [[nodiscard]] bool atEnd() const;

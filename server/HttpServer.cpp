@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace lumo::server {
 namespace {
 
@@ -99,8 +102,19 @@ int HttpServer::bind(const std::string& host, int port) {
     return http_->bind_to_port(host, port) ? port : -1;
 }
 
-bool HttpServer::run() { return http_->listen_after_bind(); }
+bool HttpServer::run() {
+    running_ = true;
+    const bool served = !stopping_ && http_->listen_after_bind();
+    finished_ = true;
+    return served;
+}
 
-void HttpServer::stop() { http_->stop(); }
+void HttpServer::stop() {
+    // The library drops a stop that comes before its loop has begun: wait for the loop.
+    stopping_ = true;
+    if (!running_) return;
+    while (!http_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_->stop();
+}
 
 }  // namespace lumo::server

@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP side of lumo-server over cpp-httplib: routes the API to ScoreApi and everything
 // else to the built page, with the request limits and the CORS rule.
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,12 +33,15 @@ public:
 
     /// Binds to `host`:`port` (0: any free port) and returns the port; -1 when it cannot.
     int bind(const std::string& host, int port);
-    /// Serves until `stop`.
+    /// Serves until `stop` (from any thread).
     bool run();
     void stop();
 
 private:
     std::unique_ptr<httplib::Server> http_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> finished_{false};
 };
 
 }  // namespace lumo::server

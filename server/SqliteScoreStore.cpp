@@ -119,6 +119,16 @@ int SqliteScoreStore::schemaVersion() {
     return s.step() ? static_cast<int>(s.integer(0)) : 0;
 }
 
+void SqliteScoreStore::limitPagesForTests() {
+    const std::lock_guard lock(mutex_);
+    long long pages = 0;
+    {
+        Statement s(*this, "PRAGMA page_count");
+        if (s.step()) pages = s.integer(0);
+    }
+    exec(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+}
+
 Recorded SqliteScoreStore::record(const Submission& sub) {
     const std::lock_guard lock(mutex_);
     const std::string mode = GameJournal::modeName(sub.mode);

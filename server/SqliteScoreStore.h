@@ -23,6 +23,8 @@ public:
     std::vector<Standing> top(GameJournal::Mode mode, int limit) override;
     std::vector<Standing> around(GameJournal::Mode mode, const std::string& player, int around) override;
     int schemaVersion() override;
+    /// The file may not grow any more: what needs a new page fails as on a full disk.
+    void limitPagesForTests();
 
 private:
     class Statement;
