@@ -36,6 +36,8 @@ HttpServer::HttpServer(ScoreApi& api, std::optional<StaticFiles> page, HttpOptio
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
     http.set_keep_alive_timeout(5);
+    http.set_keep_alive_max_count(1000);
+    http.set_tcp_nodelay(true);  // small JSON answers must not wait for the client's delayed ACK
 
     const std::string origin = options.allowOrigin;
     const bool behindProxy = options.behindProxy;

@@ -1,9 +1,16 @@
 #pragma once
 // The embedded store: one SQLite file in the server's data folder, in WAL mode with full
-// syncs, so an answer of "accepted" means the submission is on the disk.
+// syncs, so an answer of "accepted" means the submission is on the disk. One writer thread
+// commits the submissions that wait in one transaction (one sync for all of them); reads
+// run on a pool of connections of their own, beside the writer, as WAL allows.
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ScoreStore.h"
 
@@ -27,13 +34,25 @@ public:
     void limitPagesForTests();
 
 private:
-    class Statement;
+    class Reader;
+    struct Pending {
+        Submission submission;
+        std::promise<Recorded> done;
+    };
     void migrate();
-    void exec(const char* sql);
-    [[noreturn]] void fail(const std::string& what, int code);
+    void writeLoop();
+    void commit(std::vector<Pending>& batch);
+    sqlite3* openConnection();
 
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;  // one connection: SQLite serialises its writers anyway
+    std::string file_;
+    sqlite3* writer_ = nullptr;
+    std::mutex writeMutex_;
+    std::condition_variable wake_;
+    std::deque<Pending> waiting_;
+    bool closing_ = false;
+    std::thread writeThread_;
+    std::mutex readersMutex_;
+    std::vector<sqlite3*> idleReaders_;
 };
 
 }  // namespace lumo::server
