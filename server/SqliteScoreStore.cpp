@@ -121,6 +121,12 @@ sqlite3* SqliteScoreStore::openConnection() {
 }
 
 SqliteScoreStore::SqliteScoreStore(const std::string& file) : file_(file) {
+    // Memory statistics take one lock shared by every connection on every allocation.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
     writer_ = openConnection();
     try {
         migrate();
@@ -327,9 +333,10 @@ std::vector<Standing> SqliteScoreStore::around(GameJournal::Mode mode, const std
     Statement better(r.db, "SELECT COUNT(*) FROM best WHERE mode = ? AND score > ?");
     better.bind(1, m).bind(2, static_cast<long long>(rows.front().score));
     const long above = better.step() ? static_cast<long>(better.integer(0)) : 0;
-    Statement before(r.db, "SELECT COUNT(*) FROM best WHERE mode = ?1 AND (score > ?2 OR (score = ?2 AND player < ?3))");
-    before.bind(1, m).bind(2, static_cast<long long>(rows.front().score)).bind(3, rows.front().player);
-    const long position = before.step() ? static_cast<long>(before.integer(0)) : 0;
+    // Two ranges of the score index; one query with an OR would scan the whole mode.
+    Statement tied(r.db, "SELECT COUNT(*) FROM best WHERE mode = ? AND score = ? AND player < ?");
+    tied.bind(1, m).bind(2, static_cast<long long>(rows.front().score)).bind(3, rows.front().player);
+    const long position = above + (tied.step() ? static_cast<long>(tied.integer(0)) : 0);
     rank(rows, above + 1, position);
     return rows;
 }

@@ -1,9 +1,10 @@
 // lumo-server-load: a bounded load on a running lumo-server over loopback, for the README's
 // figures. Each of THREADS clients keeps one connection and sends requests back to back
 // (or at RATE requests per second in all, for the latency at a given load) for SECONDS:
-//   lumo-server-load --port N --kind submit|read [--threads N] [--seconds S] [--rate R]
+//   lumo-server-load --port N --kind submit|read|top [--threads N] [--seconds S] [--rate R]
 // Submissions are finished Classic games of about 300 placements, each under a fresh
-// submission id and one of 10,000 players; reads ask for the top 10 and a player's rank.
+// submission id and one of 10,000 players; reads ask for the top 10 and a player's rank
+// with two neighbours each side (top: the top 10 alone).
 #include <httplib.h>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
                 const unsigned player = static_cast<unsigned>((t * 7919 + n) % 10000);
                 const auto sent = Clock::now();
                 const auto send = [&] {
+                    if (o.kind == "top") return client.Get("/api/v1/leaderboards/classic?limit=10");
                     if (!submit)
                         return client.Get(("/api/v1/leaderboards/classic?limit=10&around=2&player=" + playerId(player)).c_str());
                     const nlohmann::json body = {{"submission", "load-" + runTag + "-" + std::to_string(t) + "-" + std::to_string(n)},

@@ -17,7 +17,7 @@ class LumoJava {
       playAd: () => this.say("banner: none on the web"),
       HideBanner: () => {},
       isZh: () => (/^zh\b/i.test(navigator.language || "") ? 1 : 0),
-      showLeaderboards: () => this.showBoard("Leaderboards", this.listScores()),
+      showLeaderboards: () => this.showLeaderboards(),
       reportScore: (id, score) => this.reportScore(id, score),
       incrementAchievement: (id, steps) => this.incrementAchievement(id, steps),
       unlockAchievement: (id) => this.unlockAchievement(id),
@@ -169,10 +169,24 @@ class LumoJava {
 
   reportScore(id, score) {
     if (typeof id !== "string" || !id) return;
+    if (typeof lumoOnline !== "undefined" && !lumoPage.testMode) lumoOnline.reported(LumoJava.label(id), score);
     const best = this.read("lumo.leaderboards");
     if (Number.isInteger(best[id]) && best[id] >= score) return;
     best[id] = score;
     this.write("lumo.leaderboards", best);
+  }
+
+  /** The global boards beside the local one when the score server answers (lumo-online.js). */
+  showLeaderboards() {
+    const local = this.listScores();
+    if (typeof lumoOnline === "undefined" || lumoPage.testMode) {
+      this.showBoard("Leaderboards", local);
+      return;
+    }
+    this.showBoard("Leaderboards", ["Asking the score server..."]);
+    lumoOnline.boardLines(local).then((lines) => {
+      if (this.overlay.shown) this.showBoard("Leaderboards", lines);
+    });
   }
 
   listScores() {
