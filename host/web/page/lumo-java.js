@@ -169,7 +169,7 @@ class LumoJava {
 
   reportScore(id, score) {
     if (typeof id !== "string" || !id) return;
-    if (typeof lumoOnline !== "undefined" && !lumoPage.testMode) lumoOnline.reported(LumoJava.label(id), score);
+    if (typeof lumoOnline !== "undefined" && lumoOnline.enabled) lumoOnline.reported(LumoJava.label(id), score);
     const best = this.read("lumo.leaderboards");
     if (Number.isInteger(best[id]) && best[id] >= score) return;
     best[id] = score;
@@ -179,7 +179,7 @@ class LumoJava {
   /** The global boards beside the local one when the score server answers (lumo-online.js). */
   showLeaderboards() {
     const local = this.listScores();
-    if (typeof lumoOnline === "undefined" || lumoPage.testMode) {
+    if (typeof lumoOnline === "undefined" || !lumoOnline.enabled) {
       this.showBoard("Leaderboards", local);
       return;
     }

@@ -8,7 +8,11 @@
 class LumoOnline {
   constructor() {
     this.api = "api/v1/";
+    // Scenario pages (?test=1) keep their leaderboards local unless a test asks (&online=1).
+    const query = new URLSearchParams(location.search);
+    this.enabled = query.get("test") !== "1" || query.get("online") === "1";
     this.sending = null;
+    if (!this.enabled) return;
     window.addEventListener("online", () => this.flush());
     setTimeout(() => this.flush(), 3000);
   }
