@@ -20,6 +20,7 @@ if [ "$everything" = 1 ]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     emscripten chromium fonttools python3-brotli
+    lintian appstream desktop-file-utils
     libcpp-httplib-dev libsqlite3-dev sqlite3
   )
   # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
