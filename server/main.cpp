@@ -1,6 +1,6 @@
 // lumo-server: the game's leaderboards. Every submitted game is replayed with the game's
 // own rules and ranked at the score the replay reaches.
-//   lumo-server --data DIR [--port N] [--host ADDR] [--web BUILD_DIR] [--user NAME]
+//   lumo-server --data DIR | --database postgresql://... [--port N] [--host ADDR] [--web BUILD_DIR] [--user NAME]
 //               [--allow-origin ORIGIN] [--behind-proxy] [--threads N]
 //               [--submissions-per-minute N] [--requests-per-minute N] [--replay-ms N]
 #include <grp.h>
@@ -19,11 +19,15 @@
 
 #include "HttpServer.h"
 #include "SqliteScoreStore.h"
+#ifdef LUMO_SERVER_POSTGRES
+#include "PostgresScoreStore.h"
+#endif
 
 namespace {
 
 struct Options {
     std::string data;
+    std::string database;
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string web;
@@ -38,7 +42,7 @@ struct Options {
 
 int usage(const std::string& why) {
     std::cerr << "lumo-server: " << why << "\n"
-              << "usage: lumo-server --data DIR [--port N] [--host ADDR] [--web BUILD_DIR] [--user NAME]\n"
+              << "usage: lumo-server --data DIR | --database postgresql://... [--port N] [--host ADDR] [--web BUILD_DIR] [--user NAME]\n"
                  "                   [--allow-origin ORIGIN] [--behind-proxy] [--threads N]\n"
                  "                   [--submissions-per-minute N] [--requests-per-minute N] [--replay-ms N]\n";
     return 2;
@@ -64,11 +68,12 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         };
         std::optional<std::string> bad;
         int n = 0;
-        if (arg == "--data" || arg == "--web" || arg == "--host" || arg == "--user" || arg == "--allow-origin") {
+        if (arg == "--data" || arg == "--web" || arg == "--host" || arg == "--user" || arg == "--allow-origin" ||
+            arg == "--database") {
             const auto v = value();
             if (!v || v->empty()) return std::string(arg) + " needs a value";
             std::string& target = arg == "--data" ? o.data : arg == "--web" ? o.web : arg == "--host" ? o.host
-                                : arg == "--user" ? o.user : o.allowOrigin;
+                                : arg == "--user" ? o.user : arg == "--database" ? o.database : o.allowOrigin;
             target = *v;
         } else if (arg == "--port") {
             bad = numberArg(0, 65535, o.port);
@@ -87,7 +92,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         }
         if (bad) return bad;
     }
-    if (o.data.empty()) return std::string("--data DIR is needed");
+    if (o.data.empty() == o.database.empty()) return std::string("one of --data DIR and --database URI is needed");
+    if (!o.database.empty() && o.database.rfind("postgresql://", 0) != 0 && o.database.rfind("postgres://", 0) != 0)
+        return std::string("--database takes a postgresql:// address");
     return std::nullopt;
 }
 
@@ -98,7 +105,7 @@ std::optional<std::string> dropPrivileges(const Options& o) {
     const passwd* pw = getpwnam(o.user.c_str());
     if (pw == nullptr) return "no user '" + o.user + "'";
     if (pw->pw_uid == 0) return std::string("--user must name an unprivileged user");
-    if (chown(o.data.c_str(), pw->pw_uid, pw->pw_gid) != 0) return "cannot give " + o.data + " to " + o.user;
+    if (!o.data.empty() && chown(o.data.c_str(), pw->pw_uid, pw->pw_gid) != 0) return "cannot give " + o.data + " to " + o.user;
     if (setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0)
         return "cannot become " + o.user;
     if (setuid(0) == 0) return std::string("still root after dropping privileges");
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
     Options o;
     if (auto why = parse(argc, argv, o)) return usage(*why);
     std::error_code ec;
-    std::filesystem::create_directories(o.data, ec);
+    if (!o.data.empty()) std::filesystem::create_directories(o.data, ec);
     if (ec) return usage("cannot make the data folder " + o.data + ": " + ec.message());
     if (!o.web.empty() && !std::filesystem::is_directory(o.web)) return usage("--web " + o.web + " is no folder");
 
@@ -133,9 +140,17 @@ int main(int argc, char** argv) {
 
         // The user first: the database's files (and its WAL) belong to it from the start.
         if (auto why = dropPrivileges(o)) return usage(*why);
-        std::unique_ptr<SqliteScoreStore> store;
+        std::unique_ptr<ScoreStore> store;
         std::unique_ptr<ScoreApi> api;
-        store = std::make_unique<SqliteScoreStore>((std::filesystem::path(o.data) / "scores.sqlite").string());
+        if (!o.database.empty()) {
+#ifdef LUMO_SERVER_POSTGRES
+            store = std::make_unique<PostgresScoreStore>(o.database);
+#else
+            return usage("this build has no PostgreSQL (libpqxx was missing when it was built)");
+#endif
+        } else {
+            store = std::make_unique<SqliteScoreStore>((std::filesystem::path(o.data) / "scores.sqlite").string());
+        }
         api = std::make_unique<ScoreApi>(*store, ApiLimits{96 * 1024, std::chrono::milliseconds(o.replayMs), 100, 10},
                                          &perPlayer, &perAddress);
         HttpServer server(*api, std::move(page), httpOptions);

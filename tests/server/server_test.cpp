@@ -1,4 +1,5 @@
-// lumo-server over real HTTP on loopback with its SQLite store in a temporary folder:
+// lumo-server over real HTTP on loopback, with each store: SQLite in a temporary folder and
+// a database of a throw-away PostgreSQL cluster:
 // replayed scores ranked, retries recorded once, every bad input answered with its 4xx and
 // reason, forged journals refused, a full disk reported, and the page served with the
 // right caching.
@@ -14,6 +15,10 @@
 #include "HttpServer.h"
 #include "PlayedGames.h"
 #include "SqliteScoreStore.h"
+#ifdef LUMO_SERVER_POSTGRES
+#include "PostgresCluster.h"
+#include "PostgresScoreStore.h"
+#endif
 
 namespace {
 
@@ -29,21 +34,38 @@ std::string submissionBody(const std::string& id, const std::string& player, con
     return json{{"submission", id}, {"player", player}, {"journal", journal}, {"name", name}}.dump();
 }
 
-class ServerTest : public ::testing::Test {
+enum class Kind { Sqlite, Postgres };
+
+class ServerTest : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lumo-server-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) c = c == '/' ? '-' : c;
+        dir = fs::temp_directory_path() / ("lumo-server-test-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir / "web");
+        if (GetParam() == Kind::Postgres) {
+#ifdef LUMO_SERVER_POSTGRES
+            if (!pg_test::cluster().up()) FAIL() << pg_test::cluster().why();
+            database = pg_test::cluster().freshDatabase();
+#else
+            GTEST_SKIP() << "built without PostgreSQL";
+#endif
+        }
         start();
+    }
+    std::unique_ptr<ScoreStore> makeStore() {
+#ifdef LUMO_SERVER_POSTGRES
+        if (GetParam() == Kind::Postgres) return std::make_unique<PostgresScoreStore>(database);
+#endif
+        return std::make_unique<SqliteScoreStore>((dir / "scores.sqlite").string());
     }
     void TearDown() override {
         stop();
         fs::remove_all(dir);
     }
     void start(HttpOptions options = {}, double submissionsPerMinute = 1000) {
-        store = std::make_unique<SqliteScoreStore>((dir / "scores.sqlite").string());
+        store = makeStore();
         perPlayer = std::make_unique<RateLimiter>(submissionsPerMinute, submissionsPerMinute);
         api = std::make_unique<ScoreApi>(*store, ApiLimits{}, perPlayer.get(), nullptr);
         server = std::make_unique<HttpServer>(*api, StaticFiles(dir / "web"), options);
@@ -72,7 +94,8 @@ protected:
     }
 
     fs::path dir;
-    std::unique_ptr<SqliteScoreStore> store;
+    std::string database;
+    std::unique_ptr<ScoreStore> store;
     std::unique_ptr<RateLimiter> perPlayer;
     std::unique_ptr<ScoreApi> api;
     std::unique_ptr<HttpServer> server;
@@ -81,7 +104,7 @@ protected:
     int port = 0;
 };
 
-TEST_F(ServerTest, ARetriedSubmissionIsRankedOnceAtItsReplayedScore) {
+TEST_P(ServerTest, ARetriedSubmissionIsRankedOnceAtItsReplayedScore) {
     const played::Game game = played::play(GameJournal::Mode::Bomb, 42, 40);
     ASSERT_GT(game.score, 0);
     const std::string body = submissionBody("retry-0000000001", kPlayerA, game.text(), "Ada");
@@ -106,7 +129,7 @@ TEST_F(ServerTest, ARetriedSubmissionIsRankedOnceAtItsReplayedScore) {
     EXPECT_TRUE(board("classic")["top"].empty());
 }
 
-TEST_F(ServerTest, APlayerSeesTheirRankWithTheScoresAroundIt) {
+TEST_P(ServerTest, APlayerSeesTheirRankWithTheScoresAroundIt) {
     // Five players with different games; the one in the middle sees two above and two below.
     std::vector<std::pair<int, std::string>> scores;
     for (int i = 0; i < 5; ++i) {
@@ -133,7 +156,7 @@ TEST_F(ServerTest, APlayerSeesTheirRankWithTheScoresAroundIt) {
     EXPECT_TRUE(board("classic?player=" + std::string(32, 'f'))["player"].is_null());
 }
 
-TEST_F(ServerTest, BadRequestsAndForgedJournalsGetTheirReason) {
+TEST_P(ServerTest, BadRequestsAndForgedJournalsGetTheirReason) {
     const played::Game game = played::play(GameJournal::Mode::Classic, 7, 30);
     const std::string text = game.text();
     const auto edited = [&](const std::string& from, const std::string& to) {
@@ -191,7 +214,7 @@ TEST_F(ServerTest, BadRequestsAndForgedJournalsGetTheirReason) {
     EXPECT_TRUE(board("classic")["top"].empty()) << "nothing refused may reach the board";
 }
 
-TEST_F(ServerTest, SubmissionsBeyondAPlayersRateAreRefused) {
+TEST_P(ServerTest, SubmissionsBeyondAPlayersRateAreRefused) {
     stop();
     start({}, 2);
     for (int i = 0; i < 3; ++i) {
@@ -202,7 +225,7 @@ TEST_F(ServerTest, SubmissionsBeyondAPlayersRateAreRefused) {
     }
 }
 
-TEST_F(ServerTest, CrossOriginCallsAreClosedUnlessOneOriginIsAllowed) {
+TEST_P(ServerTest, CrossOriginCallsAreClosedUnlessOneOriginIsAllowed) {
     httplib::Headers from{{"Origin", "https://elsewhere.example"}};
     auto closed = client->Get("/api/v1/leaderboards/classic", from);
     ASSERT_TRUE(closed);
@@ -219,10 +242,12 @@ TEST_F(ServerTest, CrossOriginCallsAreClosedUnlessOneOriginIsAllowed) {
     EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
 }
 
-TEST_F(ServerTest, AFullDiskIsReportedAndTheBoardStillAnswers) {
+TEST_P(ServerTest, AFullDiskIsReportedAndTheBoardStillAnswers) {
     // The file may not grow past the pages it has: submissions fill its free space, then
     // the first that needs a new page finds the disk full.
-    store->limitPagesForTests();
+    auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get());
+    if (sqlite == nullptr) GTEST_SKIP() << "a full disk is made with SQLite's page limit";
+    sqlite->limitPagesForTests();
     int accepted = 0;
     int status = 201;
     std::string body;
@@ -241,7 +266,7 @@ TEST_F(ServerTest, AFullDiskIsReportedAndTheBoardStillAnswers) {
         << "what was accepted is there; what was refused is not";
 }
 
-TEST_F(ServerTest, ThePageIsServedWithCachingByName) {
+TEST_P(ServerTest, ThePageIsServedWithCachingByName) {
     const fs::path web = dir / "web";
     std::ofstream(web / "index.html") << "<!doctype html>";
     std::ofstream(web / "sw.js") << "self";
@@ -280,6 +305,9 @@ TEST_F(ServerTest, ThePageIsServedWithCachingByName) {
         EXPECT_EQ(again->status, 304) << c.path;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) { return info.param == Kind::Sqlite ? "sqlite" : "postgresql"; });
 
 TEST(DisplayNames, PrintableNamesPass) {
     for (const char* name : {"Ada", "Zoë K.", "名前", "🙂 smile", "a b"}) EXPECT_FALSE(displayNameProblem(name)) << name;
