@@ -48,12 +48,16 @@ GameEnv& gEnvObj() {
 
 namespace GameRandom {
 
+Generator& shared() {
+    return GameContext::current().random();
+}
+
 void seed(unsigned seed) {
-    GameContext::current().random().seed(seed);
+    shared() = Generator(seed);
 }
 
 int next() {
-    return GameContext::current().random().next();
+    return shared().next();
 }
 
 }  // namespace GameRandom

@@ -25,9 +25,11 @@ class AppShell;
 }
 
 namespace GameRandom {
-/// Restarts the current game context's sequence, as `srand(seed)`.
+/// The current game context's sequence: the game's own.
+Generator& shared();
+/// Restarts it, as `srand(seed)`. Before any call it is that of seed 1.
 void seed(unsigned seed);
-/// The next value of the current game context's sequence.
+/// Its next value.
 int next();
 }  // namespace GameRandom
 
@@ -46,7 +48,7 @@ public:
 
     [[nodiscard]] GameManage& manage() { return manage_; }
     [[nodiscard]] GameEnv& env() { return env_; }
-    [[nodiscard]] GameRandom::Sequence& random() { return random_; }
+    [[nodiscard]] GameRandom::Generator& random() { return random_; }
     [[nodiscard]] GameScreens::Makers& screenMakers() { return makers_; }
     /// The touch a Classic or a Bomb scene follows now (-1: none); it outlives the scene.
     [[nodiscard]] int& classicTouchId() { return classicTouchId_; }
@@ -60,7 +62,7 @@ public:
 private:
     GameManage manage_;
     GameEnv env_;
-    GameRandom::Sequence random_;
+    GameRandom::Generator random_;
     GameScreens::Makers makers_;
     int classicTouchId_ = -1;
     int bombTouchId_ = -1;

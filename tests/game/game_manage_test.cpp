@@ -283,7 +283,7 @@ TEST_F(GameManageTest, ANewGameContextStartsFreshAndHandsBackTheOneBefore) {
         EXPECT_EQ(imageOf(inner.playerData), imageOf(PlayerData{}));
         EXPECT_EQ(imageOf(inner.playerMatrixData), imageOf(MatrixData::initial()));
         EXPECT_EQ(imageOf(inner.playerBombMatrixData), imageOf(BombMatrixData()));
-        EXPECT_EQ(GameRandom::next(), GameRandom::Sequence().next()) << "seed 1's sequence";
+        EXPECT_EQ(GameRandom::next(), GameRandom::Generator().next()) << "seed 1's sequence";
         EXPECT_EQ(GameScreens::makers().mainMenuScene, nullptr);
         EXPECT_EQ(gEnvObj().tileManager, nullptr);
 
@@ -294,8 +294,7 @@ TEST_F(GameManageTest, ANewGameContextStartsFreshAndHandsBackTheOneBefore) {
     EXPECT_EQ(&GameManage::shared(), &outer);
     EXPECT_EQ(outer.TotalScore, 9);
     EXPECT_NE(GameScreens::makers().mainMenuScene, nullptr);
-    GameRandom::Sequence outerSequence;
-    outerSequence.seed(77);
+    GameRandom::Generator outerSequence(77);
     outerSequence.next();
     EXPECT_EQ(GameRandom::next(), outerSequence.next()) << "the outer sequence goes on where it was";
 }
