@@ -2,7 +2,7 @@
 // The layout of a packed frame as the page reads it: a header of kHeaderSize numbers, then
 // kStride numbers per command. page/lumo-draw.js names the same offsets (LumoDraw.FRAME,
 // LumoDraw.FIELD; the kinds are engine::DrawKind's, LumoDraw.KIND), and
-// tests/web/draw_layout_test.cjs checks that the three agree, name by name and in order.
+// tests/web/page_contract_test.cjs checks that the three agree, name by name and in order.
 namespace lumo::web::layout {
 
 /// The frame's header: the canvas's size and the rectangle the frame is clipped to.

@@ -2,7 +2,7 @@
 // drawing worker (lumo-draw-worker.js) on the page's canvas handed to it, or on the page's
 // own thread where a browser cannot hand a canvas over. The frame's layout is
 // host/web/draw_layout.h's: FRAME and FIELD name its offsets, KIND engine::DrawKind's values
-// (tests/web/draw_layout_test.cjs checks that they agree).
+// (tests/web/page_contract_test.cjs checks that they agree).
 "use strict";
 
 const LUMO_FRAME = Object.freeze({

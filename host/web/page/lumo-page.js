@@ -3,6 +3,11 @@
 // offline worker, and with ?test=1 the test hook `window.lumo`.
 "use strict";
 
+// engine::TouchPhase's values, and the engine's key codes by the browser's key names
+// (tests/web/page_contract_test.cjs checks both against engine/input.h).
+const LUMO_TOUCH_PHASE = Object.freeze({ began: 0, moved: 1, ended: 2, cancelled: 3 });
+const LUMO_KEY_CODE = Object.freeze({ Escape: 6, Backspace: 7, Enter: 10 });
+
 const lumoPage = (() => {
   const query = new URLSearchParams(location.search);
   const canvas = document.getElementById("game");
@@ -75,7 +80,7 @@ const lumoPage = (() => {
   };
 
   // --- input: the first finger is touch 1, further fingers 2, 3…; the mouse is touch 0 --
-  const Phase = { began: 0, moved: 1, ended: 2, cancelled: 3 };
+  const Phase = LUMO_TOUCH_PHASE;
   const fingers = new Map(); // Touch.identifier -> touch id
   const toCanvas = (clientX, clientY) => {
     const r = canvas.getBoundingClientRect();
@@ -133,7 +138,7 @@ const lumoPage = (() => {
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
   // Escape is the phone's back key.
-  const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
+  const keyCodes = LUMO_KEY_CODE;
   window.addEventListener("keydown", (e) => {
     page.audio.unlock();
     if (e.key in keyCodes) e.preventDefault();

@@ -1,6 +1,7 @@
-// The packed frame's layout is written twice, in host/web/draw_layout.h (the packer) and in
-// page/lumo-draw.js (the reader), and its kinds are engine::DrawKind's: every name must sit
-// at the same offset in all of them. No browser needed.
+// What the page and the module must agree on, written on both sides: the packed frame's
+// layout (host/web/draw_layout.h and page/lumo-draw.js; its kinds are engine::DrawKind's),
+// and the touch phases and key codes the page sends (engine/input.h and page/lumo-page.js).
+// Every name must stand for the same number on both sides. No browser needed.
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
@@ -46,4 +47,24 @@ for (const [what, packer, reader] of cases) {
 }
 assert.equal(LumoDraw.STRIDE, LumoDraw.FIELD.stride);
 assert.equal(LumoDraw.HEADER, LumoDraw.FRAME.headerSize);
-console.log("the draw layout agrees: " + cases.map(([what]) => what).join(", "));
+
+// The page's input constants sit at its top, before anything that needs a document.
+const input = read("engine/include/engine/input.h");
+const pageScript = read("host/web/page/lumo-page.js");
+const constant = (name) => {
+  const match = new RegExp(`const ${name} = (Object\\.freeze\\(\\{[^}]*\\}\\));`).exec(pageScript);
+  assert.ok(match, `lumo-page.js declares no ${name}`);
+  return { ...vm.runInNewContext(match[1]) };
+};
+assert.deepEqual(constant("LUMO_TOUCH_PHASE"), asOffsets(enumerators(input, "TouchPhase")), "touch phases");
+const keyMatch = /enum\s+KeyCode\b[^{]*\{([^}]*)\}/.exec(input);
+assert.ok(keyMatch, "no enum KeyCode");
+const engineKeys = Object.fromEntries(
+  [...keyMatch[1].matchAll(/(\w+)\s*=\s*(\d+)/g)].map(([, name, value]) => [name, Number(value)]));
+const keysByBrowserName = { Escape: "KeyBack", Backspace: "KeyBackspace", Enter: "KeyEnter" };
+const pageKeys = constant("LUMO_KEY_CODE");
+assert.deepEqual(Object.keys(pageKeys).sort(), Object.keys(keysByBrowserName).sort(), "the keys the page sends");
+for (const [browser, engineName] of Object.entries(keysByBrowserName)) {
+  assert.equal(pageKeys[browser], engineKeys[engineName], `${browser} is ${engineName}`);
+}
+console.log("the page and the module agree: " + cases.map(([what]) => what).join(", ") + ", touch phases, keys");
