@@ -6,11 +6,10 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "page_imports.h"
 
 namespace lumo::web {
 namespace {
-
-EM_JS(void, pagePersistStore, (), { lumoPage.store.persist(); });
 
 /// Every file's name, node, size and time: a flush's rename always changes the node.
 std::string folderLook() {

@@ -6,18 +6,9 @@
 #include <array>
 
 #include "engine/stage.h"
+#include "page_imports.h"
 
 namespace lumo::web {
-namespace {
-
-EM_JS(void, pageDefineString, (int id, const char* text),
-      { lumoPage.canvas.defineString(id, UTF8ToString(text)); });
-
-EM_JS(void, pageDrawFrame, (const float* packed, int count),
-      { lumoPage.canvas.draw(HEAPF32, packed >> 2, count); });
-
-}  // namespace
-
 void CanvasRenderer::setCanvasSize(int width, int height) {
     canvasWidth_ = std::max(1, width);
     canvasHeight_ = std::max(1, height);

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "page_imports.h"
 #include "page_scenario.h"
 #include "web_page.h"
 
@@ -19,11 +20,6 @@ namespace {
 std::unique_ptr<lumo::web::WebPage> page;
 std::unique_ptr<lumo::web::PageScenario> scenario;
 std::string answer;  // the last string handed to the page; valid until the next call
-
-EM_JS(int, pageWidth, (), { return lumoPage.canvasWidth(); });
-EM_JS(int, pageHeight, (), { return lumoPage.canvasHeight(); });
-EM_JS(int, pageInTestMode, (), { return lumoPage.testMode ? 1 : 0; });
-EM_JS(void, pageReady, (int launched), { lumoPage.ready(launched != 0); });
 
 void animationFrame() {
     if (page) page->animationFrame(emscripten_get_now() / 1000.0);

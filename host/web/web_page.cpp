@@ -16,6 +16,7 @@
 #include "engine/platform.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "page_imports.h"
 #include "web_backends.h"
 #include "web_java.h"
 
@@ -26,8 +27,6 @@ namespace {
 constexpr double longestStep = 0.25;
 // What the Java side posts: video event codes; 0 when nothing waits.
 constexpr int kNoEvent = 0;
-
-EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
 
 /// The page's size when it is upright, as a phone's screen; a wider page (a desktop
 /// browser) gets a phone-shaped frame of its height, letterboxed as on the desktop host.

@@ -192,6 +192,7 @@ const lumoPage = (() => {
   });
 
   window.Module = {
+    lumoPage: page, // what the module calls (host/web/page_imports.js)
     noInitialRun: true,
     print: (line) => page.verbose && console.log(line),
     printErr: (line) => console.warn(line),
