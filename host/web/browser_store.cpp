@@ -5,8 +5,6 @@
 
 #include <filesystem>
 
-#include "engine/log.h"
-
 namespace lumo::web {
 namespace {
 
@@ -45,7 +43,7 @@ void BrowserStore::persist() {
 
 void BrowserStore::persisted(bool ok) {
     persisting_ = false;
-    if (!ok) engine::logWarning("the browser did not keep the saved game (IndexedDB refused the write)");
+    failing_ = !ok;  // the page says so on screen and tries the copy again by itself
 }
 
 }  // namespace lumo::web

@@ -54,7 +54,7 @@ async function launchBrowser() {
     executablePath: chromiumPath(),
     headless: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"],
+      "--disable-component-update", "--disable-sync"],
     viewport: { width: 360, height: 640 },
     deviceScaleFactor: 2,
     hasTouch: true,

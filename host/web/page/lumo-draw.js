@@ -22,6 +22,15 @@ class LumoDraw {
 
   defineString(id, text) { this.strings[id] = text; }
 
+  /** A canvas off the screen: an OffscreenCanvas where there is one (always in a worker). */
+  static scratch(width, height) {
+    if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height);
+    const canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+  }
+
   /** Decodes pictures given as [path, bytes] pairs. */
   async decodeImages(files) {
     await Promise.all(files.map(async ([path, bytes]) => {
@@ -97,7 +106,7 @@ class LumoDraw {
       this.tinted.set(key, copy);
       return copy;
     }
-    copy = new OffscreenCanvas(Math.max(1, Math.round(sw)), Math.max(1, Math.round(sh)));
+    copy = LumoDraw.scratch(Math.max(1, Math.round(sw)), Math.max(1, Math.round(sh)));
     const c = copy.getContext("2d");
     c.drawImage(bitmap, sx, sy, sw, sh, 0, 0, copy.width, copy.height);
     c.globalCompositeOperation = "multiply";
