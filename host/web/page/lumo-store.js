@@ -87,7 +87,10 @@ class LumoStore {
    */
   async load(FS) {
     FS.mkdir(this.folder);
-    if (!this.available) return;
+    if (!this.available) {
+      this.onStateChanged();
+      return;
+    }
     let db;
     try {
       db = await this.open();
