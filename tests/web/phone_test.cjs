@@ -159,8 +159,9 @@ const waitForMenu = async (page) => {
         // The tile that completes the row, carried by a real finger; the clear plays live.
         // (The finger's points of the input test, moved with the tray on a frame this tall.)
         const [from, to] = await page.evaluate(() => {
-          const up = window.lumo.dump().tray[1].y - 233.2;
-          return [window.lumo.designToPage(360, 233.2 + up), window.lumo.designToPage(64, 879.84 + up)];
+          const slot = window.lumo.dump().tray[1];
+          const right = slot.x - 360, up = slot.y - 233.2;
+          return [window.lumo.designToPage(360 + right, 233.2 + up), window.lumo.designToPage(64 + right, 879.84 + up)];
         });
         await h.dragTouch(page, from, to);
         await page.waitForTimeout(1500);
