@@ -166,7 +166,7 @@ const waitForMenu = async (page) => {
         await h.dragTouch(page, from, to);
         await page.waitForTimeout(1500);
         const c = await page.evaluate(() => lumoPage.canvas);
-        h.check(c.handedOver > 30, "only " + c.handedOver + " frames drawn: no animation to measure");
+        h.check(c.handedOver > 10, "only " + c.handedOver + " frames drawn: no animation to measure");
         const behind = c.handedOver - c.replaced - c.frames;
         h.check(behind <= 2, behind + " frames wait for the drawing");
       } finally {

@@ -11,6 +11,7 @@ class LumoCanvas {
     this.frames = 0; // frames drawn so far
     this.handedOver = 0; // frames given to the drawing
     this.replaced = 0; // frames that a newer one replaced before they were drawn
+    this.drawnSeq = 0; // the number (1, 2, …, as handed over) of the last frame drawn
     this.onFrameDrawn = () => {};
     this.onFailed = () => {}; // (why): no drawing is possible
     this.strings = []; // [id, text] not yet sent
@@ -41,6 +42,7 @@ class LumoCanvas {
       this.onFailed(data.failed);
     } else {
       this.frames = data.drawn;
+      this.drawnSeq = data.seq;
       this.drawing = false;
       this.onFrameDrawn();
       if (this.waiting) this.handOver();
@@ -73,24 +75,25 @@ class LumoCanvas {
 
   /** One packed frame of `count` commands at `start` of the module's memory. */
   draw(heap, start, count) {
-    ++this.handedOver;
+    const seq = ++this.handedOver;
     if (this.local) {
       this.local.draw(heap, start, count);
       this.frames = this.local.frames;
+      this.drawnSeq = seq;
       this.onFrameDrawn();
       return;
     }
     if (this.waiting) ++this.replaced;
-    this.waiting = { frame: heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE), count };
+    this.waiting = { frame: heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE), count, seq };
     if (!this.drawing) this.handOver();
   }
 
   handOver() {
-    const { frame, count } = this.waiting;
+    const { frame, count, seq } = this.waiting;
     this.waiting = null;
     this.drawing = true;
     // The strings go with the first frame sent after them, replaced frames or not.
-    this.worker.postMessage({ strings: this.strings, frame, count }, [frame.buffer]);
+    this.worker.postMessage({ strings: this.strings, frame, count, seq }, [frame.buffer]);
     this.strings = [];
   }
 }

@@ -30,7 +30,8 @@ self.onmessage = async ({ data }) => {
   }
   for (const [id, text] of data.strings) drawer.strings[id] = text;
   drawer.draw(data.frame, 0, data.count);
-  // Answered once the frame has reached the screen, where the worker can tell.
-  if (self.requestAnimationFrame) self.requestAnimationFrame(() => self.postMessage({ drawn: drawer.frames }));
-  else self.postMessage({ drawn: drawer.frames });
+  // Answered at once: the canvas rasterises after this task, on this thread, so the next
+  // frame's message waits for that anyway. (Waiting for the worker's own animation frame
+  // as well drew fewer frames of a clear at a phone's ratio of 3: 29 of 43, not 31 of 44.)
+  self.postMessage({ drawn: drawer.frames, seq: data.seq });
 };

@@ -43,6 +43,12 @@ class LumoDraw {
     }));
   }
 
+  /**
+   * Draws a frame. The frame's first commands are mostly those of the frame before (the
+   * backdrop, the board, the cells that stay): the canvas as it was after the longest such
+   * run is kept in a snapshot, and a frame that begins with that run starts from one copy
+   * of it instead of drawing those commands again, most of them scaled.
+   */
   draw(heap, start, count) {
     const g = this.context;
     const width = heap[start], height = heap[start + 1];
@@ -50,17 +56,68 @@ class LumoDraw {
       this.canvas.width = width;
       this.canvas.height = height;
     }
+    const end = start + LumoDraw.HEADER + count * LumoDraw.STRIDE;
+    const same = this.samePrefix(heap, start, count);
+    const snap = this.snapshot;
+    const from = snap && snap.count <= same ? snap.count : 0;
+    // A longer run that stayed is worth a new snapshot; a little longer is not worth the copy.
+    const keepAt = same >= LumoDraw.MIN_SNAPSHOT && same >= from + LumoDraw.MIN_SNAPSHOT_GAIN ? same : -1;
+    if (snap && from === 0) this.snapshot = null;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
-    g.fillStyle = "#000";
-    g.fillRect(0, 0, width, height);
+    if (from > 0) {
+      g.drawImage(snap.canvas, 0, 0);
+    } else {
+      g.fillStyle = "#000";
+      g.fillRect(0, 0, width, height);
+    }
     g.save();
     g.beginPath();
     g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
     g.clip();
-    for (let i = 0, p = start + LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
+    let p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE;
+    for (let i = from; i < count; ++i, p += LumoDraw.STRIDE) {
+      if (i === keepAt) this.keepSnapshot(i);
+      this.command(heap, p);
+    }
+    if (keepAt === count) this.keepSnapshot(count);
     g.restore();
+    this.previous = heap.slice(start, end);
     ++this.frames;
+  }
+
+  static get MIN_SNAPSHOT() { return 8; }
+  static get MIN_SNAPSHOT_GAIN() { return 16; }
+
+  /** How many of this frame's first commands are those of the frame before (0 when the header differs). */
+  samePrefix(heap, start, count) {
+    const before = this.previous;
+    if (!before) return 0;
+    for (let k = 0; k < LumoDraw.HEADER; ++k) if (before[k] !== heap[start + k]) return 0;
+    const both = Math.min(count, (before.length - LumoDraw.HEADER) / LumoDraw.STRIDE);
+    let i = 0;
+    for (let p = LumoDraw.HEADER; i < both; ++i, p += LumoDraw.STRIDE) {
+      let k = 0;
+      while (k < LumoDraw.STRIDE && before[p + k] === heap[start + p + k]) ++k;
+      if (k < LumoDraw.STRIDE) break;
+    }
+    return i;
+  }
+
+  /** Copies the canvas as it is now, after the frame's first `count` commands. */
+  keepSnapshot(count) {
+    let snap = this.spare;
+    const { width, height } = this.canvas;
+    if (!snap || snap.canvas.width !== width || snap.canvas.height !== height) {
+      const canvas = LumoDraw.scratch(width, height);
+      snap = { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
+    }
+    snap.context.globalCompositeOperation = "copy";
+    snap.context.drawImage(this.canvas, 0, 0);
+    snap.count = count;
+    // The snapshot replaced goes spare: its canvas is reused for the next one.
+    this.spare = this.snapshot;
+    this.snapshot = snap;
   }
 
   command(h, p) {
