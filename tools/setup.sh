@@ -21,8 +21,9 @@ if [ "$everything" = 1 ]; then
     clang libclang-rt-14-dev
     emscripten chromium fonttools python3-brotli
     firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth
+    lintian appstream desktop-file-utils
   )
-  # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
+  # The browser tests drive their browsers with npm's drivers; another node may bring its own npm.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/node.h"
@@ -108,6 +109,11 @@ class DelayAction final : public TimedBase {
 public:
     explicit DelayAction(float seconds) : TimedBase(seconds) {}
     void apply(float) override {}
+    // Less the slack, so that a host waking after exactly this long finishes the wait.
+    [[nodiscard]] float idleSeconds() const override {
+        const float left = duration_ - (started() ? elapsed_ : 0.0f) - kTimeSlack;
+        return std::max(0.0f, left);
+    }
 };
 
 class CallAction final : public Action {
@@ -189,6 +195,9 @@ public:
         for (const auto& a : actions_) total += a->duration();
         return total;
     }
+    [[nodiscard]] float idleSeconds() const override {
+        return current_ < actions_.size() ? actions_[current_]->idleSeconds() : 0.0f;
+    }
 
 private:
     std::vector<Retained<Action>> actions_;
@@ -231,6 +240,13 @@ public:
         float longest = 0.0f;
         for (const auto& a : actions_) longest = std::max(longest, a->duration());
         return longest;
+    }
+    [[nodiscard]] float idleSeconds() const override {
+        float soonest = std::numeric_limits<float>::infinity();
+        for (const auto& a : actions_) {
+            if (!(started() && a->done_)) soonest = std::min(soonest, a->idleSeconds());
+        }
+        return std::isinf(soonest) ? 0.0f : soonest;
     }
 
 private:

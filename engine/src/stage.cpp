@@ -139,6 +139,12 @@ void Stage::frame(float dt) {
     pool_.drain();
 }
 
+std::optional<double> Stage::secondsUntilDue() const {
+    if (loopStopped_) return std::nullopt;
+    if (transition_) return 0.0;
+    return timeline_->secondsUntilDue();
+}
+
 void Stage::render(DrawList& out) const {
     out.clear();
     const Affine identity;

@@ -155,6 +155,20 @@ void Timeline::advance(float dt) {
     m.sweepIfIdle();
 }
 
+std::optional<float> Timeline::secondsUntilDue() const {
+    std::optional<float> soonest;
+    for (const auto& e : impl_->steps) {
+        if (e.alive && e.target->isRunning()) return 0.0f;
+    }
+    for (const auto& e : impl_->actions) {
+        if (!e.alive || !e.target->isRunning()) continue;
+        const float idle = e.action->idleSeconds();
+        if (idle <= 0.0f) return 0.0f;
+        soonest = std::min(soonest.value_or(idle), idle);
+    }
+    return soonest;
+}
+
 void Timeline::clear() {
     for (auto& e : impl_->steps) {
         if (e.alive) e.target->stepping_ = false;

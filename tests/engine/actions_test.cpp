@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,105 @@ TEST_F(ActionTest, RunningAFinishedActionAgainReplaysIt) {
     EXPECT_FLOAT_EQ(node->x(), 20.0f);
     EXPECT_FLOAT_EQ(node->y(), 15.0f);
     seq->release();
+}
+
+}  // namespace
+
+namespace {
+
+using engine::Stage;
+
+// What a host may sleep for, given what runs: the wait of a delay, nothing for motion.
+struct DueCase {
+    const char* name;
+    std::vector<engine::Action*> (*make)();
+    std::optional<float> expected;
+};
+
+class SecondsUntilDueTest : public StageFixture, public ::testing::WithParamInterface<DueCase> {};
+
+TEST_P(SecondsUntilDueTest, FollowsWhatRuns) {
+    const DueCase& c = GetParam();
+    Node* node = addNode();
+    for (engine::Action* a : c.make()) node->runAction(a);
+    frames(1, 0.1f);
+    const std::optional<double> due = Stage::shared().secondsUntilDue();
+    ASSERT_EQ(due.has_value(), c.expected.has_value()) << c.name;
+    if (due) {
+        EXPECT_NEAR(*due, *c.expected, 1e-4) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, SecondsUntilDueTest,
+    ::testing::Values(
+        DueCase{"nothing runs", [] { return std::vector<engine::Action*>{}; }, std::nullopt},
+        DueCase{"a delay, 0.1 s in", [] { return std::vector{engine::delay(0.4f)}; }, 0.3f},
+        DueCase{"a delay then a call",
+                [] {
+                    return std::vector{engine::sequence({engine::delay(0.8f), engine::call([] {})})};
+                },
+                0.7f},
+        DueCase{"a move",
+                [] {
+                    return std::vector{engine::moveBy(1.0f, {10, 0})};
+                },
+                0.0f},
+        DueCase{"a delay beside a move",
+                [] {
+                    return std::vector{engine::delay(1.0f), engine::moveBy(1.0f, {10, 0})};
+                },
+                0.0f},
+        DueCase{"the shorter of two delays",
+                [] {
+                    return std::vector{engine::delay(1.0f), engine::delay(0.5f)};
+                },
+                0.4f},
+        DueCase{"a spawn waits for its soonest part",
+                [] {
+                    return std::vector{engine::spawn({engine::delay(0.6f), engine::delay(0.3f)})};
+                },
+                0.2f},
+        DueCase{
+            "a sequence past its delay, moving",
+            [] {
+                return std::vector{engine::sequence({engine::delay(0.05f), engine::moveBy(1.0f, {1, 0})})};
+            },
+            0.0f}),
+    [](const ::testing::TestParamInfo<DueCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+using DueTest = StageFixture;
+
+TEST_F(DueTest, AHostThatSleepsTheDueTimeRunsTheCallInItsNextFrame) {
+    Node* node = addNode();
+    int calls = 0;
+    node->runAction(engine::sequence({engine::delay(0.4f), engine::call([&calls] { ++calls; })}));
+    frames(3);
+    const std::optional<double> due = Stage::shared().secondsUntilDue();
+    ASSERT_TRUE(due.has_value());
+    frames(1, static_cast<float>(*due));
+    EXPECT_EQ(calls, 1) << "one frame of the whole wait ends it";
+    EXPECT_FALSE(Stage::shared().secondsUntilDue().has_value());
+}
+
+TEST_F(DueTest, AStepOrAFadeIsDueEveryFrameAndAStoppedLoopNever) {
+    Node* stepping = addNode();
+    stepping->startStep();
+    EXPECT_EQ(Stage::shared().secondsUntilDue(), std::optional<double>{0.0});
+    stepping->stopStep();
+    EXPECT_FALSE(Stage::shared().secondsUntilDue().has_value());
+
+    Stage::shared().fadeToScene(engine::Scene::create(), 0.36f);
+    EXPECT_EQ(Stage::shared().secondsUntilDue(), std::optional<double>{0.0});
+    Stage::shared().stopLoop();
+    EXPECT_FALSE(Stage::shared().secondsUntilDue().has_value());
+    Stage::shared().startLoop();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // actions with the same dt and is done when the longest is done.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -29,6 +30,9 @@ public:
     virtual float advance(float dt) = 0;
     /// Seconds the action lasts in all (0 for instant actions).
     [[nodiscard]] virtual float duration() const = 0;
+    /// Seconds from now during which stepping it would change nothing (a delay's wait);
+    /// 0 when its next step may change something.
+    [[nodiscard]] virtual float idleSeconds() const { return 0.0f; }
     [[nodiscard]] bool done() const { return done_; }
     [[nodiscard]] bool started() const { return started_; }
     [[nodiscard]] Node* target() const { return target_; }
@@ -109,6 +113,10 @@ public:
     void advance(float dt);
     /// Drops everything, for tests and shutdown.
     void clear();
+    /// When the next pass can change something: 0 while a running node has a per-frame
+    /// step or a moving action; the shortest wait while its actions only wait; none when
+    /// nothing runs. Lets a host sleep instead of stepping frames that change nothing.
+    [[nodiscard]] std::optional<float> secondsUntilDue() const;
 
 private:
     struct Impl;

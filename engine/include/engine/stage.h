@@ -98,6 +98,10 @@ public:
     /// Advances one frame by dt seconds (see the frame order above).
     void frame(float dt);
     [[nodiscard]] long frameCount() const { return frames_; }
+    /// Seconds until a frame can change something (0: the next one may); none while
+    /// nothing is scheduled, so only input or a host's own event can. A stopped loop is
+    /// never due. See Timeline::secondsUntilDue.
+    [[nodiscard]] std::optional<double> secondsUntilDue() const;
     /// Fills `out` with the frame as it looks now.
     void render(DrawList& out) const;
 
