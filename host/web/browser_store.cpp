@@ -41,9 +41,9 @@ void BrowserStore::persist() {
     pagePersistStore();
 }
 
-void BrowserStore::persisted(bool ok) {
+void BrowserStore::persisted(bool /*ok*/) {
+    // A failed copy is the page's to show and to try again: the game goes on either way.
     persisting_ = false;
-    failing_ = !ok;  // the page says so on screen and tries the copy again by itself
 }
 
 }  // namespace lumo::web

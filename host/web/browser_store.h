@@ -1,6 +1,6 @@
 #pragma once
 // The settings store's folder in the browser: /save, a file system that the page mirrors
-// to IndexedDB (page/lumo-page.js mounts it and loads it before the game starts). The
+// to IndexedDB (page/lumo-store.js loads it before the game starts). The
 // store's flush writes the file; the host then sees the folder change and has it copied
 // to IndexedDB in one transaction, holding the game until the page answers: landed, or
 // failed (the page's answer always comes, and it retries a failed copy by itself).
@@ -20,15 +20,12 @@ public:
     void persist();
     /// The page's answer to `persist` (false: the copy did not land, or saving is off).
     void persisted(bool ok);
-    /// True while the last copy did not land.
-    [[nodiscard]] bool failing() const { return failing_; }
     /// While true, the game waits: nothing the player does reaches it yet.
     [[nodiscard]] bool persisting() const { return persisting_; }
 
 private:
     std::string lastLook_;
     bool persisting_ = false;
-    bool failing_ = false;
 };
 
 }  // namespace lumo::web
