@@ -59,11 +59,18 @@ function withoutWallClock(line) {
   if (!engines[engine]) throw new Error("usage: engines_test.cjs firefox|webkit LUMO_SCRIPT");
   const server = await h.serve(h.webDir);
   // A phone-shaped page (9:16) as the scenarios expect; WebKit's window is no narrower than its toolbar.
-  const browser = await engines[engine]({ width: 450, height: 800 });
-  const { tab } = browser;
+  // Each case in a browser of its own, so that one that crashes takes no other case with it.
+  let browser = null;
+  let tab = null;
+  const fresh = async () => {
+    if (browser) await browser.close().catch(() => {});
+    browser = await engines[engine]({ width: 450, height: 800 });
+    tab = browser.tab;
+  };
   const names = fs.readdirSync(folder).filter((f) => f.endsWith(".lumo")).sort();
   await h.runCases(engine, [
     ["the menu is drawn", async () => {
+      await fresh();
       await tab.goto(server.url);
       await tab.waitFor(() => typeof lumoPage === "object" && lumoPage.canvas.frames > 0);
       await new Promise((r) => setTimeout(r, 500));
@@ -75,6 +82,7 @@ function withoutWallClock(line) {
       h.check(lit / all > 0.9, "only " + Math.round((100 * lit) / all) + "% of the screen is drawn");
     }],
     ["a drag places a piece and a reload resumes the game", async () => {
+      await fresh();
       await openClean(tab, server.url);
       await run(tab, [savedGame, "seed 5", resume].join("\n"));
       const [from, to] = await tab.evaluate(() => {
@@ -96,6 +104,7 @@ function withoutWallClock(line) {
       const file = path.join(folder, name);
       const expected = execFileSync(runner, [file], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] })
         .split("\n").filter((l) => l);
+      await fresh();
       await openClean(tab, server.url);
       const printed = await run(tab, fs.readFileSync(file, "utf8"));
       h.check(printed.length === expected.length, printed.length + " lines printed, lumo-script prints " + expected.length);
@@ -104,7 +113,7 @@ function withoutWallClock(line) {
       });
     }]),
   ]);
-  await browser.close();
+  await browser.close().catch(() => {});
   await server.close();
 })().catch((e) => {
   console.error(e);

@@ -35,24 +35,30 @@ async function litShare(page) {
   return lit / all;
 }
 
-/** In the page: writes 1 MB records to a database of its own until IndexedDB refuses; the MB written. */
+/**
+ * In the page: writes records to a database of its own until IndexedDB refuses, first of
+ * 1 MB, then ever smaller down to 256 bytes, so that no write as small as a saved game
+ * still fits. Resolves to the records written.
+ */
 async function fillStorage() {
   const db = await new Promise((resolve) => {
     const open = indexedDB.open("filler", 1);
     open.onupgradeneeded = () => open.result.createObjectStore("junk");
     open.onsuccess = () => resolve(open.result);
   });
-  const chunk = new Uint8Array(1 << 20).map((_, i) => (i * 2654435761) >>> 24); // no compression helps
+  const put = (bytes, key) => new Promise((resolve) => {
+    const t = db.transaction(["junk"], "readwrite");
+    t.objectStore("junk").put(bytes, key);
+    t.oncomplete = () => resolve(true);
+    t.onabort = t.onerror = () => resolve(false);
+  });
   let written = 0;
-  for (;;) {
-    const ok = await new Promise((resolve) => {
-      const t = db.transaction(["junk"], "readwrite");
-      t.objectStore("junk").put(chunk.slice(), written);
-      t.oncomplete = () => resolve(true);
-      t.onabort = t.onerror = () => resolve(false);
-    });
-    if (!ok || written > 512) break;
-    ++written;
+  for (let size = 1 << 20; size >= 256; size >>= 2) {
+    const chunk = new Uint8Array(size).map((_, i) => (i * 2654435761) >>> 24); // nothing to compress
+    for (let refused = 0; refused < 2 && written < 4096;) {
+      if (await put(chunk.slice(), written)) ++written;
+      else ++refused;
+    }
   }
   db.close();
   return written;
