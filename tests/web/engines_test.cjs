@@ -59,18 +59,25 @@ function withoutWallClock(line) {
   if (!engines[engine]) throw new Error("usage: engines_test.cjs firefox|webkit LUMO_SCRIPT");
   const server = await h.serve(h.webDir);
   // A phone-shaped page (9:16) as the scenarios expect; WebKit's window is no narrower than its toolbar.
-  // Each case in a browser of its own, so that one that crashes takes no other case with it.
+  // A case after one that failed gets a new browser, so that a page that crashed takes no other case with it.
   let browser = null;
   let tab = null;
+  let failed = true;
   const fresh = async () => {
+    if (!failed) return;
     if (browser) await browser.close().catch(() => {});
     browser = await engines[engine]({ width: 450, height: 800 });
     tab = browser.tab;
   };
+  const inBrowser = (fn) => async () => {
+    await fresh();
+    failed = true;
+    await fn();
+    failed = false;
+  };
   const names = fs.readdirSync(folder).filter((f) => f.endsWith(".lumo")).sort();
   await h.runCases(engine, [
-    ["the menu is drawn", async () => {
-      await fresh();
+    ["the menu is drawn", inBrowser(async () => {
       await tab.goto(server.url);
       await tab.waitFor(() => typeof lumoPage === "object" && lumoPage.canvas.frames > 0);
       await new Promise((r) => setTimeout(r, 500));
@@ -80,9 +87,8 @@ function withoutWallClock(line) {
         for (let x = 5; x < shot.width; x += 17, ++all) if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
       }
       h.check(lit / all > 0.9, "only " + Math.round((100 * lit) / all) + "% of the screen is drawn");
-    }],
-    ["a drag places a piece and a reload resumes the game", async () => {
-      await fresh();
+    })],
+    ["a drag places a piece and a reload resumes the game", inBrowser(async () => {
       await openClean(tab, server.url);
       await run(tab, [savedGame, "seed 5", resume].join("\n"));
       const [from, to] = await tab.evaluate(() => {
@@ -99,19 +105,18 @@ function withoutWallClock(line) {
       await run(tab, resume);
       const resumed = await dump(tab);
       h.check(resumed.score === 60 && resumed.board[0][0].occupied, "the reload lost the move: score " + resumed.score);
-    }],
-    ...names.map((name) => ["scenario " + name, async () => {
+    })],
+    ...names.map((name) => ["scenario " + name, inBrowser(async () => {
       const file = path.join(folder, name);
       const expected = execFileSync(runner, [file], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] })
         .split("\n").filter((l) => l);
-      await fresh();
       await openClean(tab, server.url);
       const printed = await run(tab, fs.readFileSync(file, "utf8"));
       h.check(printed.length === expected.length, printed.length + " lines printed, lumo-script prints " + expected.length);
       printed.forEach((line, i) => {
         h.check(withoutWallClock(line) === withoutWallClock(expected[i]), "line " + (i + 1) + " differs:\n" + line + "\n" + expected[i]);
       });
-    }]),
+    })]),
   ]);
   await browser.close().catch(() => {});
   await server.close();
