@@ -59,7 +59,9 @@ function withoutWallClock(line) {
   if (!engines[engine]) throw new Error("usage: engines_test.cjs firefox|webkit LUMO_SCRIPT");
   const server = await h.serve(h.webDir);
   // A phone-shaped page (9:16) as the scenarios expect; WebKit's window is no narrower than its toolbar.
-  // A case after one that failed gets a new browser, so that a page that crashed takes no other case with it.
+  // A case after one that failed gets a new browser, so that a page that crashed takes no
+  // other case with it. WebKit gets one for every case: after a dozen pages in one
+  // MiniBrowser, a page now and then did not start within 20 s (a new one starts in 0.6 s).
   let browser = null;
   let tab = null;
   let failed = true;
@@ -73,7 +75,7 @@ function withoutWallClock(line) {
     await fresh();
     failed = true;
     await fn();
-    failed = false;
+    failed = engine === "webkit";
   };
   const names = fs.readdirSync(folder).filter((f) => f.endsWith(".lumo")).sort();
   await h.runCases(engine, [
