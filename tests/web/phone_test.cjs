@@ -255,8 +255,7 @@ const waitForMenu = async (page) => {
       await h.clearStorage(context, server.url);
       const page = await openWith(context, server.url, null, { test: true });
       await page.evaluate(() => window.lumo.run("launch"));
-      await page.evaluate(() => lumoPage.java.call("reportScore", ["lumo.leaderboard.bomb", 120], false));
-      await page.evaluate(() => lumoPage.java.call("showLeaderboards", [], false));
+      await page.evaluate(() => lumoPage.java.call("showLeaderboards", [{ "lumo.leaderboard.bomb": 120 }], false));
       const board = await page.evaluate(() => document.getElementById("overlay").innerText);
       h.check(/Bomb\s*120/.test(board), "the leaderboard reads " + JSON.stringify(board));
       await page.keyboard.press("Escape");
