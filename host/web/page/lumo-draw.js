@@ -12,6 +12,7 @@ class LumoDraw {
     this.strings = [];
     this.images = new Map(); // path -> ImageBitmap
     this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
+    this.turnedCopies = new Map(); // see turned(), most recent last
     this.frames = 0;
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
@@ -145,13 +146,62 @@ class LumoDraw {
     if (!(sw > 0 && sh > 0)) {
       sx = 0; sy = 0; sw = bitmap.width; sh = bitmap.height;
     }
+    const white = r === 255 && gr === 255 && b === 255;
+    if ((h[p + 7] !== 0 || h[p + 8] !== 0) && this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
     g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
-    if (r === 255 && gr === 255 && b === 255) {
+    if (white) {
       g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + 12], h[p + 13]);
       return;
     }
     const copy = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
     g.drawImage(copy, 0, 0, copy.width, copy.height, 0, 0, h[p + 12], h[p + 13]);
+  }
+
+  static get MAX_TURNED_PIXELS() { return 128; }
+  static get TURN_STEPS() { return 64; }
+  static get MAX_TURNED() { return 512; }
+
+  /**
+   * A small picture turned by an angle (a clear's flying pieces, hundreds a frame): drawn
+   * from a copy already turned to the nearest of TURN_STEPS angles and scaled, at a whole
+   * pixel, which a software canvas draws many times faster than a turned picture. False
+   * for what does not fit that (large, stretched or mirrored): it is drawn as it stands.
+   */
+  turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b) {
+    const a = h[p + 6], bb = h[p + 7], c = h[p + 8], d = h[p + 9];
+    const k = Math.hypot(a, bb);
+    if (Math.abs(a - d) > 1e-3 * k || Math.abs(bb + c) > 1e-3 * k) return false;
+    const w = Math.round(h[p + 12] * k), ht = Math.round(h[p + 13] * k);
+    if (!(w > 0 && ht > 0) || w > LumoDraw.MAX_TURNED_PIXELS || ht > LumoDraw.MAX_TURNED_PIXELS) return false;
+    const step = (2 * Math.PI) / LumoDraw.TURN_STEPS;
+    const turn = ((Math.round(Math.atan2(bb, a) / step) % LumoDraw.TURN_STEPS) + LumoDraw.TURN_STEPS) % LumoDraw.TURN_STEPS;
+    const key = h[p + 1] + "|" + sx + "," + sy + "," + sw + "," + sh + "|" + r + "," + gr + "," + b + "|" + w + "x" + ht + "|" + turn;
+    let copy = this.turnedCopies.get(key);
+    if (copy) {
+      this.turnedCopies.delete(key);
+    } else {
+      const side = Math.ceil(Math.hypot(w, ht)) + 2;
+      copy = LumoDraw.scratch(side, side);
+      const t = copy.getContext("2d");
+      t.translate(side / 2, side / 2);
+      t.rotate(turn * step);
+      if (white) {
+        t.drawImage(bitmap, sx, sy, sw, sh, -w / 2, -ht / 2, w, ht);
+      } else {
+        const tinted = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
+        t.drawImage(tinted, 0, 0, tinted.width, tinted.height, -w / 2, -ht / 2, w, ht);
+      }
+      if (this.turnedCopies.size >= LumoDraw.MAX_TURNED) this.turnedCopies.delete(this.turnedCopies.keys().next().value);
+    }
+    this.turnedCopies.set(key, copy);
+    // The box's centre on the canvas.
+    const half = [h[p + 12] / 2, h[p + 13] / 2];
+    const x = a * half[0] + c * half[1] + h[p + 10];
+    const y = bb * half[0] + d * half[1] + h[p + 11];
+    const g = this.context;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.drawImage(copy, Math.round(x - copy.width / 2), Math.round(y - copy.height / 2));
+    return true;
   }
 
   /** The source rectangle multiplied by the colour, keeping its alpha, as a drawing would. */
