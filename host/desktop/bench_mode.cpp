@@ -143,12 +143,12 @@ int runBench(const HostOptions& options) {
                 verdict(startUpMs <= 300.0));
     std::printf("  peak resident memory             %8.1f MB   target <= 80 MB   %s\n", peakMb,
                 verdict(peakMb <= 80.0));
-    std::printf("  still menu, CPU at 60 Hz             %6.1f %%    target <= 3 %%      %s\n",
+    std::printf("  still menu, CPU                       %6.1f %%    target <= 3 %%      %s\n",
                 idleMenu.cpuShare * 100.0, verdict(idleMenu.cpuShare <= 0.03));
-    std::printf("  still Classic board, CPU at 60 Hz    %6.1f %%    target <= 3 %%      %s\n",
+    std::printf("  still Classic board, CPU             %6.1f %%    target <= 3 %%      %s\n",
                 idleBoard.cpuShare * 100.0, verdict(idleBoard.cpuShare <= 0.03));
     std::printf(
-        "  (frames drawn while still: menu %ld of %ld, board %ld of %ld; drawing every frame costs %.1f %% "
+        "  (frames drawn of frames stepped while still: menu %ld of %ld, board %ld of %ld; stepping and drawing every frame costs %.1f %% "
         "and %.1f %%)\n",
         idleMenu.framesDrawn, idleMenu.frames, idleBoard.framesDrawn, idleBoard.frames,
         everyMenuFrame.cpuShare * 100.0, everyBoardFrame.cpuShare * 100.0);

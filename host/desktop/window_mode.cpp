@@ -14,10 +14,12 @@
 #include "engine/stage.h"
 #include "event_translator.h"
 #include "frame_fit.h"
+#include "frame_pacing.h"
 #include "host_setup.h"
 #include "java_frame_pump.h"
 #include "keyboard_play.h"
 #include "mixer_audio.h"
+#include "notice_overlay.h"
 #include "process_figures.h"
 #include "save_notice.h"
 #include "sdl_frame_renderer.h"
@@ -97,6 +99,32 @@ double seconds(Uint64 ticks) {
 /// Run time of the bench-start mode after its first frame: the Java side's first calls are in.
 constexpr double startBenchSeconds = 1.0;
 
+Uint32 wholeMilliseconds(double s) {
+    return static_cast<Uint32>(std::min(std::ceil(s * 1000.0), 3'600'000.0));
+}
+
+/// Waits for the next frame as `next` says. Returns when the game's clock stands after it
+/// (the counter value of its last frame's start, moved on by any catch-up step).
+Uint64 waitForNextFrame(const NextFrame& next, const FramePacing& pacing, Uint64 frameStart) {
+    engine::Stage& stage = engine::Stage::shared();
+    if (!next.sleeping) {
+        if (next.wait && *next.wait > 0.001) SDL_Delay(static_cast<Uint32>(*next.wait * 1000.0));
+        return frameStart;
+    }
+    // The event stays queued for the loop's poll.
+    if (next.wait) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wholeMilliseconds(*next.wait)));
+    } else {
+        SDL_WaitEvent(nullptr);
+    }
+    const Uint64 woke = SDL_GetPerformanceCounter();
+    const double caughtUp = pacing.catchUp(seconds(woke - frameStart));
+    if (caughtUp <= 0.0) return woke;  // nothing was scheduled: no time to make up
+    // Before any input starts something new, so that it starts from a short step.
+    stage.frame(static_cast<float>(caughtUp));
+    return frameStart + static_cast<Uint64>(caughtUp * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
 void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     engine::Stage& stage = engine::Stage::shared();
     SdlFrameRenderer renderer(sdlRenderer);
@@ -113,6 +141,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
     attachKeyboardPlay(events, keyboard, &java);
+    FramePacing pacing;
     Uint64 previous = SDL_GetPerformanceCounter();
     std::optional<Uint64> firstFrameAt;
     StartFigures figures;
@@ -122,6 +151,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
         while (open && SDL_PollEvent(&e)) {
             open = events.handle(e);
             if (windowLostPixels(e)) frames.redrawNext();
+            pacing.inputArrived();
         }
         if (!open || stage.mainLoopEnded()) break;
 
@@ -133,7 +163,6 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
             continue;
         }
         const double dt = std::min(seconds(start - previous), longestStep);
-        previous = start;
         java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
         keyboard.frame();
@@ -151,8 +180,14 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
             break;
         }
 
-        const double left = stage.frameInterval() - seconds(SDL_GetPerformanceCounter() - start);
-        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        NextFrame next = pacing.afterFrame(stage.secondsUntilDue(), java.animating() || notice::counting(),
+                                           stage.frameInterval(), seconds(SDL_GetPerformanceCounter() - start));
+        if (startBench && firstFrameAt) {
+            // The bench's own end is due too.
+            const double left = startBenchSeconds - seconds(SDL_GetPerformanceCounter() - *firstFrameAt);
+            next.wait = std::max(0.0, std::min(next.wait.value_or(left), left));
+        }
+        previous = waitForNextFrame(next, pacing, start);
     }
 }
 

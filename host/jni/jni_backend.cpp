@@ -121,6 +121,15 @@ std::optional<engine::JavaMethod> JniBackend::findStatic(const std::string& clas
     JNIEnv* e = env();
     if (e == nullptr) return std::nullopt;
     const std::string wanted = classPath + "." + name + " " + signature;
+    engine::JavaMethod m;
+    m.className = classPath;
+    m.name = name;
+    m.signature = signature;
+    if (auto kept = found_.find(wanted); kept != found_.end()) {
+        m.classHandle = kept->second.classRef;
+        m.methodHandle = kept->second.method;
+        return m;
+    }
     jclass found = e->FindClass(classPath.c_str());
     if (found == nullptr) {
         clearException(e, "Java: no class for " + wanted, engine::LogLevel::Debug);
@@ -132,13 +141,22 @@ std::optional<engine::JavaMethod> JniBackend::findStatic(const std::string& clas
         e->DeleteLocalRef(found);
         return std::nullopt;
     }
-    engine::JavaMethod m;
-    m.classHandle = found;
+    auto global = static_cast<jclass>(e->NewGlobalRef(found));
+    e->DeleteLocalRef(found);
+    if (global == nullptr) {
+        clearException(e, "Java: cannot keep the class of " + wanted);
+        return std::nullopt;
+    }
+    found_.emplace(wanted, Found{global, method});
+    m.classHandle = global;
     m.methodHandle = method;
-    m.className = classPath;
-    m.name = name;
-    m.signature = signature;
     return m;
+}
+
+JniBackend::~JniBackend() {
+    JNIEnv* e = currentEnv(vm_);
+    if (e == nullptr) return;  // a thread the VM does not know: the references go with the process
+    for (auto& [key, kept] : found_) e->DeleteGlobalRef(kept.classRef);
 }
 
 void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
@@ -151,6 +169,7 @@ void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine:
     }
     JNIEnv* e = env();
     if (e == nullptr) return;
+    ++calls_;
     const std::vector<jvalue> values = toValues(args);
     e->CallStaticVoidMethodA(static_cast<jclass>(m.classHandle), static_cast<jmethodID>(m.methodHandle),
                              values.data());
@@ -168,6 +187,7 @@ int JniBackend::callInt(const engine::JavaMethod& m, const std::vector<engine::J
     }
     JNIEnv* e = env();
     if (e == nullptr) return 0;
+    ++calls_;
     const std::vector<jvalue> values = toValues(args);
     const jint result = e->CallStaticIntMethodA(static_cast<jclass>(m.classHandle),
                                                 static_cast<jmethodID>(m.methodHandle), values.data());
@@ -196,9 +216,7 @@ void JniBackend::releaseString(engine::JavaString s) {
 }
 
 void JniBackend::releaseMethod(engine::JavaMethod& m) {
-    if (m.classHandle != nullptr) {
-        if (JNIEnv* e = env()) e->DeleteLocalRef(static_cast<jobject>(m.classHandle));
-    }
+    // The class's reference is the kept global one: it stays for the next lookup.
     m.classHandle = nullptr;
     m.methodHandle = nullptr;
 }

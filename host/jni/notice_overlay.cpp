@@ -62,6 +62,10 @@ std::string current() {
     return shown().text;
 }
 
+bool counting() {
+    return !current().empty() && shown().length == Length::Brief;
+}
+
 void drawOver(engine::DrawList& list, engine::Size2 visible) {
     const std::string text = current();
     if (text.empty()) return;

@@ -19,6 +19,9 @@ void show(const std::string& text, Length length = Length::Brief);
 void hide();
 /// The line shown now; empty when none.
 [[nodiscard]] std::string current();
+/// True while a brief notice is up: it goes after a number of frames, so the host keeps
+/// stepping frames until then.
+[[nodiscard]] bool counting();
 
 /// Host: after the stage has filled `list`, adds the notice on top (`visible` in design units).
 void drawOver(engine::DrawList& list, engine::Size2 visible);
