@@ -36,8 +36,9 @@ IdleLoad measureIdleLoad(OffscreenSession& session, int frames, bool paced) {
         if (!paced) changed.redrawNext();
         changed.show();
         const double spent = seconds(CLOCK_MONOTONIC) - now;
-        NextFrame next = paced ? pacing.afterFrame(stage.secondsUntilDue(), false, stage.frameInterval(), spent)
-                               : NextFrame{std::max(0.0, OffscreenSession::frameSeconds - spent), false};
+        NextFrame next = paced
+                             ? pacing.afterFrame(stage.secondsUntilDue(), false, stage.frameInterval(), spent)
+                             : NextFrame{std::max(0.0, OffscreenSession::frameSeconds - spent), false};
         // No event ever comes: the wait ends at the due time or with the measurement.
         const double left = wallEnd - seconds(CLOCK_MONOTONIC);
         const double wait = std::min(next.wait.value_or(left), left);

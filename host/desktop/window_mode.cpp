@@ -180,8 +180,9 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
             break;
         }
 
-        NextFrame next = pacing.afterFrame(stage.secondsUntilDue(), java.animating() || notice::counting(),
-                                           stage.frameInterval(), seconds(SDL_GetPerformanceCounter() - start));
+        NextFrame next =
+            pacing.afterFrame(stage.secondsUntilDue(), java.animating() || notice::counting(),
+                              stage.frameInterval(), seconds(SDL_GetPerformanceCounter() - start));
         if (startBench && firstFrameAt) {
             // The bench's own end is due too.
             const double left = startBenchSeconds - seconds(SDL_GetPerformanceCounter() - *firstFrameAt);

@@ -36,12 +36,13 @@ TEST_P(FramePacingCases, StepsWhileAnythingMovesAndSleepsOtherwise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Schedules, FramePacingCases,
-    ::testing::Values(PaceCase{"moving: the rest of the frame", 0.0, false, 0.004, {kFrame - 0.004, false}},
-                      PaceCase{"a slow frame does not wait", 0.0, false, 0.03, {0.0, false}},
-                      PaceCase{"a wait shorter than a frame is stepped", 0.01, false, 0.002, {kFrame - 0.002, false}},
-                      PaceCase{"a wait: sleep until it is due", 2.0, false, 0.002, {1.998, true}},
-                      PaceCase{"nothing scheduled: until an event", std::nullopt, false, 0.002, {std::nullopt, true}},
-                      PaceCase{"the host animates", std::nullopt, true, 0.002, {kFrame - 0.002, false}}),
+    ::testing::Values(
+        PaceCase{"moving: the rest of the frame", 0.0, false, 0.004, {kFrame - 0.004, false}},
+        PaceCase{"a slow frame does not wait", 0.0, false, 0.03, {0.0, false}},
+        PaceCase{"a wait shorter than a frame is stepped", 0.01, false, 0.002, {kFrame - 0.002, false}},
+        PaceCase{"a wait: sleep until it is due", 2.0, false, 0.002, {1.998, true}},
+        PaceCase{"nothing scheduled: until an event", std::nullopt, false, 0.002, {std::nullopt, true}},
+        PaceCase{"the host animates", std::nullopt, true, 0.002, {kFrame - 0.002, false}}),
     [](const ::testing::TestParamInfo<PaceCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
