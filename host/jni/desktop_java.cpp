@@ -34,6 +34,11 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
         "-Xshare:auto",
         // No hsperfdata file in /tmp.
         "-XX:-UsePerfData",
+        // A still window wakes nothing: no safepoint every second, and monitors (the Java side
+        // holds almost none) deflated once a minute instead of four times a second.
+        "-XX:+UnlockDiagnosticVMOptions",
+        "-XX:GuaranteedSafepointInterval=0",
+        "-XX:AsyncDeflationInterval=60000",
     };
     std::string error;
     const auto started = std::chrono::steady_clock::now();
