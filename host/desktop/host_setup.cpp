@@ -73,8 +73,12 @@ engine::SurfaceAttributes startGameLibrary() {
     return app != nullptr ? app->surfaceAttributes() : engine::SurfaceAttributes{};
 }
 
-bool launchGame(engine::Size2 frame, float zoom) {
+void createGameView(engine::Size2 frame, float zoom) {
     engine::Stage::shared().createView(GameConfig::viewName, frame, zoom);
+}
+
+bool launchGame(engine::Size2 frame, float zoom) {
+    if (!engine::Stage::shared().hasView()) createGameView(frame, zoom);
     engine::AppShell* app = engine::AppShell::current();
     if (app == nullptr) {
         engine::logError("the game library made no application object");

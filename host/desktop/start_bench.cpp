@@ -17,7 +17,8 @@ extern char** environ;
 namespace lumo::desktop {
 namespace {
 
-constexpr const char* kFormat = "lumo start: %lf ms to the first frame, %lf MB resident, %lf MB at the peak";
+constexpr const char* kFormat =
+    "lumo start: %lf ms to the first frame, %lf ms to the game's, %lf MB resident, %lf MB at the peak";
 
 std::vector<std::string> childEnvironment() {
     std::vector<std::string> env;
@@ -38,8 +39,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 void printStartFigures(const StartFigures& f) {
-    std::printf("lumo start: %.1f ms to the first frame, %.1f MB resident, %.1f MB at the peak\n",
-                f.firstFrameMs, f.residentMb, f.peakMb);
+    std::printf(
+        "lumo start: %.1f ms to the first frame, %.1f ms to the game's, %.1f MB resident, %.1f MB at the "
+        "peak\n",
+        f.firstFrameMs, f.gameFrameMs, f.residentMb, f.peakMb);
     std::fflush(stdout);
 }
 
@@ -78,8 +81,8 @@ std::optional<StartFigures> measureStart(bool withJava) {
 
     StartFigures f;
     const std::size_t at = text.find("lumo start:");
-    if (at == std::string::npos ||
-        std::sscanf(text.c_str() + at, kFormat, &f.firstFrameMs, &f.residentMb, &f.peakMb) != 3)
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, kFormat, &f.firstFrameMs, &f.gameFrameMs,
+                                               &f.residentMb, &f.peakMb) != 4)
         return std::nullopt;
     return f;
 }

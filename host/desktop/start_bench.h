@@ -7,7 +7,8 @@
 namespace lumo::desktop {
 
 struct StartFigures {
-    double firstFrameMs = 0;  ///< from the kernel's start of the process
+    double firstFrameMs = 0;  ///< from the kernel's start of the process: the launch screen
+    double gameFrameMs = 0;   ///< the game's own first frame (the menu)
     double residentMb = 0;    ///< one second after the first frame
     double peakMb = 0;
 };

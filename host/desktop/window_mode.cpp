@@ -18,6 +18,7 @@
 #include "host_setup.h"
 #include "java_frame_pump.h"
 #include "keyboard_play.h"
+#include "launch_screen.h"
 #include "mixer_audio.h"
 #include "notice_overlay.h"
 #include "process_figures.h"
@@ -125,9 +126,17 @@ Uint64 waitForNextFrame(const NextFrame& next, const FramePacing& pacing, Uint64
     return frameStart + static_cast<Uint64>(caughtUp * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
-void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
+/// Shows the launch screen at once, before the game starts; when it was shown, in ms since
+/// the process started.
+std::optional<double> showLaunchScreen(SdlFrameRenderer& renderer, engine::Size2 frame) {
+    const engine::DrawList screen = gameLaunchScreen(frame);
+    if (screen.commands.empty()) return std::nullopt;
+    renderer.present(screen, frame, {0, 0});
+    return secondsSinceProcessStart() * 1000.0;
+}
+
+void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, bool startBench, StartFigures figures) {
     engine::Stage& stage = engine::Stage::shared();
-    SdlFrameRenderer renderer(sdlRenderer);
     EventTranslator events;
     int width = 0;
     int height = 0;
@@ -144,7 +153,6 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     FramePacing pacing;
     Uint64 previous = SDL_GetPerformanceCounter();
     std::optional<Uint64> firstFrameAt;
-    StartFigures figures;
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
         SDL_Event e;
@@ -170,7 +178,8 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
         saveFailures.update(engine::SettingsStore::shared());
         if (frames.show() && !firstFrameAt) {
             firstFrameAt = SDL_GetPerformanceCounter();
-            figures.firstFrameMs = secondsSinceProcessStart() * 1000.0;
+            figures.gameFrameMs = secondsSinceProcessStart() * 1000.0;
+            if (figures.firstFrameMs <= 0.0) figures.firstFrameMs = figures.gameFrameMs;
         }
         if (startBench && firstFrameAt &&
             seconds(SDL_GetPerformanceCounter() - *firstFrameAt) >= startBenchSeconds) {
@@ -192,6 +201,21 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     }
 }
 
+/// From the launch screen to the window's close: the exit status.
+int runGame(const HostOptions& options, float zoom, SDL_Window* window, SDL_Renderer* sdlRenderer) {
+    SdlFrameRenderer renderer(sdlRenderer);
+    createGameView(options.frame, zoom);
+    StartFigures figures;
+    figures.firstFrameMs = showLaunchScreen(renderer, options.frame).value_or(0.0);
+    engine::Audio::shared().setBackend(openAudioBackend());
+    if (!launchGame(options.frame, zoom)) return 1;
+    runLoop(window, renderer, options.mode == HostMode::StartBench, figures);
+    // Closing the window ends the game the way a phone ends a background app, so it
+    // goes to the background first: what is set only in memory gets saved.
+    if (engine::AppShell* app = engine::AppShell::current()) app->enteredBackground();
+    return 0;
+}
+
 }  // namespace
 
 int runWindow(const HostOptions& options) {
@@ -200,8 +224,8 @@ int runWindow(const HostOptions& options) {
         engine::logError("cannot start: " + libraries.error());
         return 1;
     }
+    // The Java side's VM starts on a thread of its own meanwhile (host_setup.h).
     std::unique_ptr<engine::EngineContext> engine = startEngine(options);
-    engine::Audio::shared().setBackend(openAudioBackend());
     requestSurface(startGameLibrary());
 
     preferSoftwareRendering();
@@ -215,12 +239,8 @@ int runWindow(const HostOptions& options) {
     int status = 1;
     if (sdlRenderer == nullptr) {
         engine::logError(std::string("cannot open a window: ") + SDL_GetError());
-    } else if (launchGame(options.frame, zoom)) {
-        runLoop(window, sdlRenderer, options.mode == HostMode::StartBench);
-        // Closing the window ends the game the way a phone ends a background app, so it
-        // goes to the background first: what is set only in memory gets saved.
-        if (engine::AppShell* app = engine::AppShell::current()) app->enteredBackground();
-        status = 0;
+    } else {
+        status = runGame(options, zoom, window, sdlRenderer);
     }
 
     engine.reset();
