@@ -153,11 +153,22 @@ bool isPlainCopy(const Look& look, const SDL_FPoint (&corners)[4], const engine:
 
 }  // namespace
 
-SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target) : target_(target), images_(target), texts_(target) {
+namespace {
+
+bool isSoftware(SDL_Renderer* target) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
+
+// The software renderer's copies of turned and scaled pieces read the pictures' pixels.
+SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target)
+    : target_(target), images_(target, isSoftware(target)), texts_(target) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     // A graphics card scales and turns for free; only the software renderer needs the copies.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (isSoftware(target_) && SDL_GetRendererInfo(target_, &info) == 0) {
         transformed_ = std::make_unique<TransformedImages>(target_);
         if ((info.flags & SDL_RENDERER_TARGETTEXTURE) != 0)
             snapshot_ = std::make_unique<PrefixSnapshot>(target_);

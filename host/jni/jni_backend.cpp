@@ -108,7 +108,21 @@ bool clearException(JNIEnv* env, const std::string& context) {
     return clearException(env, context, engine::LogLevel::Warning);
 }
 
-JNIEnv* JniBackend::env() const {
+void JniBackend::finishStart() {
+    vm_ = starting_.get();
+    if (vm_ == nullptr) return;
+    JNIEnv* e = nullptr;
+    if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK || e == nullptr) {
+        engine::logError("Java: the game thread cannot attach to the Java VM");
+        vm_ = nullptr;
+        return;
+    }
+    if (Ready ready = std::move(ready_)) ready(*this, e);
+}
+
+JNIEnv* JniBackend::env() {
+    if (starting_.valid()) finishStart();
+    if (vm_ == nullptr) return nullptr;  // the VM did not start (said so when it failed)
     JNIEnv* env = currentEnv(vm_);
     if (env == nullptr) engine::logError("Java: this thread is not attached to the Java VM");
     return env;

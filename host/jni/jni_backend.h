@@ -7,6 +7,8 @@
 // an exception thrown by a called method is logged and cleared.
 #include <jni.h>
 
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
 
@@ -18,6 +20,13 @@ class JniBackend : public engine::JavaBackend {
 public:
     /// `vm` must outlive the backend; calls come from threads attached to it.
     explicit JniBackend(JavaVM* vm) : vm_(vm) {}
+    /// Runs on the game thread once the VM is there, before any other call.
+    using Ready = std::function<void(JniBackend&, JNIEnv*)>;
+    /// A VM that another thread is starting: the first call waits for it, attaches the
+    /// calling thread (the game's, the only one that calls into Java) and runs `ready` on it.
+    /// A VM that never came makes every call a miss.
+    JniBackend(std::future<JavaVM*> starting, Ready ready)
+        : vm_(nullptr), starting_(std::move(starting)), ready_(std::move(ready)) {}
     ~JniBackend() override;
     JniBackend(const JniBackend&) = delete;
     JniBackend& operator=(const JniBackend&) = delete;
@@ -40,8 +49,11 @@ private:
         jmethodID method = nullptr;
     };
     /// The calling thread's JNIEnv, or null (logged) when the thread is not attached.
-    JNIEnv* env() const;
+    JNIEnv* env();
+    void finishStart();
     JavaVM* vm_;
+    std::future<JavaVM*> starting_;
+    Ready ready_;
     std::map<std::string, Found> found_;  // "class.name signature"
     unsigned long calls_ = 0;
 };
