@@ -19,9 +19,9 @@
 #include "java_frame_pump.h"
 #include "keyboard_play.h"
 #include "launch_screen.h"
+#include "memory_policy.h"
 #include "mixer_audio.h"
 #include "notice_overlay.h"
-#include "process_figures.h"
 #include "save_notice.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
@@ -97,9 +97,6 @@ double seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-/// Run time of the bench-start mode after its first frame: the Java side's first calls are in.
-constexpr double startBenchSeconds = 1.0;
-
 Uint32 wholeMilliseconds(double s) {
     return static_cast<Uint32>(std::min(std::ceil(s * 1000.0), 3'600'000.0));
 }
@@ -126,16 +123,16 @@ Uint64 waitForNextFrame(const NextFrame& next, const FramePacing& pacing, Uint64
     return frameStart + static_cast<Uint64>(caughtUp * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
-/// Shows the launch screen at once, before the game starts; when it was shown, in ms since
-/// the process started.
-std::optional<double> showLaunchScreen(SdlFrameRenderer& renderer, engine::Size2 frame) {
+/// Shows the launch screen at once, before the game starts. False when there is none.
+bool showLaunchScreen(SdlFrameRenderer& renderer, engine::Size2 frame) {
     const engine::DrawList screen = gameLaunchScreen(frame);
-    if (screen.commands.empty()) return std::nullopt;
+    if (screen.commands.empty()) return false;
     renderer.present(screen, frame, {0, 0});
-    return secondsSinceProcessStart() * 1000.0;
+    return true;
 }
 
-void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, bool startBench, StartFigures figures) {
+/// `bench`: the --bench-start run, else null.
+void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* bench) {
     engine::Stage& stage = engine::Stage::shared();
     EventTranslator events;
     int width = 0;
@@ -152,7 +149,6 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, bool startBench, St
     attachKeyboardPlay(events, keyboard, &java);
     FramePacing pacing;
     Uint64 previous = SDL_GetPerformanceCounter();
-    std::optional<Uint64> firstFrameAt;
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
         SDL_Event e;
@@ -176,26 +172,16 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, bool startBench, St
         keyboard.frame();
 
         saveFailures.update(engine::SettingsStore::shared());
-        if (frames.show() && !firstFrameAt) {
-            firstFrameAt = SDL_GetPerformanceCounter();
-            figures.gameFrameMs = secondsSinceProcessStart() * 1000.0;
-            if (figures.firstFrameMs <= 0.0) figures.firstFrameMs = figures.gameFrameMs;
-        }
-        if (startBench && firstFrameAt &&
-            seconds(SDL_GetPerformanceCounter() - *firstFrameAt) >= startBenchSeconds) {
-            figures.residentMb = residentMegabytes();
-            figures.peakMb = peakResidentMegabytes();
-            printStartFigures(figures);
-            break;
-        }
+        const bool drawn = frames.show();
+        if (bench != nullptr && bench->afterFrame(monotonicSeconds(), drawn)) break;
 
         NextFrame next =
             pacing.afterFrame(stage.secondsUntilDue(), java.animating() || notice::counting(),
                               stage.frameInterval(), seconds(SDL_GetPerformanceCounter() - start));
-        if (startBench && firstFrameAt) {
-            // The bench's own end is due too.
-            const double left = startBenchSeconds - seconds(SDL_GetPerformanceCounter() - *firstFrameAt);
-            next.wait = std::max(0.0, std::min(next.wait.value_or(left), left));
+        if (bench != nullptr) {
+            // The bench's own steps are due too.
+            const double left = bench->untilNext(monotonicSeconds());
+            next.wait = std::min(next.wait.value_or(left), left);
         }
         previous = waitForNextFrame(next, pacing, start);
     }
@@ -205,11 +191,11 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, bool startBench, St
 int runGame(const HostOptions& options, float zoom, SDL_Window* window, SDL_Renderer* sdlRenderer) {
     SdlFrameRenderer renderer(sdlRenderer);
     createGameView(options.frame, zoom);
-    StartFigures figures;
-    figures.firstFrameMs = showLaunchScreen(renderer, options.frame).value_or(0.0);
+    StartBenchRun bench;
+    if (showLaunchScreen(renderer, options.frame)) bench.firstFrame(monotonicSeconds());
     engine::Audio::shared().setBackend(openAudioBackend());
     if (!launchGame(options.frame, zoom)) return 1;
-    runLoop(window, renderer, options.mode == HostMode::StartBench, figures);
+    runLoop(window, renderer, options.mode == HostMode::StartBench ? &bench : nullptr);
     // Closing the window ends the game the way a phone ends a background app, so it
     // goes to the background first: what is set only in memory gets saved.
     if (engine::AppShell* app = engine::AppShell::current()) app->enteredBackground();
@@ -219,6 +205,7 @@ int runGame(const HostOptions& options, float zoom, SDL_Window* window, SDL_Rend
 }  // namespace
 
 int runWindow(const HostOptions& options) {
+    giveLargeBlocksBack();
     SdlLibraries libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!libraries.ok()) {
         engine::logError("cannot start: " + libraries.error());
