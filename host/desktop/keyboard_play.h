@@ -3,15 +3,18 @@
 // over the board with the game's own landing preview, Space drops it, and the same number
 // again puts it back. The host sends the touches a mouse drag would send (touch 0), so
 // every rule stays the game's. The keys work only in a game scene with no dialog open;
-// there the game ignores keys, so Escape, Backspace and Enter keep their meaning. A frame
-// around the target cell shows where the piece goes.
+// there the game ignores keys, so Escape, Backspace and Enter keep their meaning. The
+// target keeps the whole piece on the board, and a frame around each of its cells shows
+// where it goes: gold where it fits, red where the drop would send it home.
 #include <SDL_events.h>
 
 #include <functional>
 
+#include "core/GameRecords.h"
 #include "engine/geometry.h"
 #include "engine/object.h"
 #include "event_translator.h"
+#include "how_to_play.h"
 #include "java_frame_pump.h"
 #include "pieces/LumoPendingPoint.h"
 
@@ -35,14 +38,26 @@ public:
     void frame();
     /// The mouse button goes down: both would be touch 0, so a held piece goes back first.
     void mouseDown();
+    /// Escape released: a held piece goes back; else Escape's way out (escape_key.h). True
+    /// when the game should not also see it as the back key.
+    bool escape();
 
     [[nodiscard]] bool holding() const { return slot_ >= 0; }
     [[nodiscard]] int targetRow() const { return row_; }
     [[nodiscard]] int targetCol() const { return col_; }
-    /// The frame around the target cell while a piece is held, else null.
+    /// The frames around the piece's cells while a piece is held, else null.
     [[nodiscard]] engine::Node* cursor() const { return cursor_.get(); }
+    /// Whether the held piece fits where the cursor stands (false with none held).
+    [[nodiscard]] bool targetFits() const;
 
 private:
+    /// The anchor cells from which every cell of the piece is on the board.
+    struct Reach {
+        int firstRow = 0, lastRow = kBoardRows - 1, firstCol = 0, lastCol = kBoardCols - 1;
+    };
+    static Reach reachOf(const LumoPendingPoint& piece);
+    void keepOnBoard();
+    [[nodiscard]] bool fitsAtTarget() const;
     static bool gameTakesKeys();
     void pick(int slot);
     void putBack();
@@ -56,6 +71,7 @@ private:
     engine::Retained<LumoPendingPoint> piece_;
     int row_ = 4;
     int col_ = 4;
+    Reach reach_;
     long framesHeld_ = 0;
     bool lifted_ = false;
     engine::Vec2 start_;
@@ -65,8 +81,11 @@ private:
 };
 
 /// Hands `events`' keys and mouse to `keyboard`: the host's overlays (when `java` is given)
-/// take released keys first, and while none is open and the mouse is not held, the play
-/// keys go to `keyboard`; the mouse going down ends a keyboard drag.
-void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr);
+/// take released keys first, then Escape goes to `keyboard.escape()`; while no overlay is
+/// open and the mouse is not held, the play keys go to `keyboard`; the mouse going down
+/// ends a keyboard drag.
+/// With `help`, the how-to-play card takes its keys after the overlays (how_to_play.h).
+void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr,
+                        HowToPlay* help = nullptr);
 
 }  // namespace lumo::desktop

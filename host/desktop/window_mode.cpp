@@ -146,7 +146,8 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
     SaveFailureNotice saveFailures;
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
-    attachKeyboardPlay(events, keyboard, &java);
+    HowToPlay help;
+    attachKeyboardPlay(events, keyboard, &java, &help);
     FramePacing pacing;
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
@@ -170,6 +171,7 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
         java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
         keyboard.frame();
+        help.frame();
 
         saveFailures.update(engine::SettingsStore::shared());
         const bool drawn = frames.show();
