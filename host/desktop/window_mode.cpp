@@ -140,9 +140,10 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
     SDL_GetWindowSize(window, &width, &height);
     events.setWindowSize(width, height);
 
-    ChangedFrames frames([&renderer](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
-        renderer.present(list, size, origin);
-    });
+    ChangedFrames frames(
+        [&renderer, &frames](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
+            renderer.presentChanges(list, frames.drawnBefore(), size, origin);
+        });
     SaveFailureNotice saveFailures;
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
