@@ -196,6 +196,9 @@ int runGame(const HostOptions& options, float zoom, SDL_Window* window, SDL_Rend
     createGameView(options.frame, zoom);
     StartBenchRun bench;
     if (showLaunchScreen(renderer, options.frame)) bench.firstFrame(monotonicSeconds());
+    // Its VM starts beside the game's loading, which waits for it at its first call into Java;
+    // started earlier, it would hold the loader's lock while the window opens.
+    installJavaSide(options);
     engine::Audio::shared().setBackend(openAudioBackend());
     if (!launchGame(options.frame, zoom)) return 1;
     runLoop(window, renderer, options.mode == HostMode::StartBench ? &bench : nullptr);
@@ -214,7 +217,6 @@ int runWindow(const HostOptions& options) {
         engine::logError("cannot start: " + libraries.error());
         return 1;
     }
-    // The Java side's VM starts on a thread of its own meanwhile (host_setup.h).
     std::unique_ptr<engine::EngineContext> engine = startEngine(options);
     requestSurface(startGameLibrary());
 

@@ -17,7 +17,8 @@ std::string builtJarPath() {
     return LUMO_JAVA_JAR;
 }
 
-std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath) {
+std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath,
+                                                      std::unique_ptr<engine::JavaBackend> withoutVm) {
     const std::vector<std::string> options = {
         "-Djava.class.path=" + jarPath,
         // The host keeps its own signal handling: Ctrl+C reaches SDL as a quit event.
@@ -60,24 +61,28 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
                 .count();
         return start->vm;
     });
-    return std::make_unique<JniBackend>(std::move(starting), [jarPath, start](JniBackend& backend,
-                                                                              JNIEnv* env) {
-        if (start->vm == nullptr) {
-            engine::logWarning("Java: " + start->error + "; running without the Java side");
-            return;
-        }
-        if (!registerEntryPoints(env)) {
-            // The calls into Java may still work; only the way back is missing.
-            engine::logWarning("Java: the game's entry points are not bound; video events will not arrive");
-        }
-        engine::logDebug("Java: running " + jarPath + " (the VM started in " +
-                         std::to_string(start->milliseconds) + " ms, beside the window)");
-        // As a phone's ad service does, a rewarded video starts loading when the app starts.
-        if (std::optional<engine::JavaMethod> preload = backend.findStatic(kVideoClass, "preload", "()V")) {
-            backend.callVoid(*preload, {});
-            backend.releaseMethod(*preload);
-        }
-    });
+    return std::make_unique<JniBackend>(
+        std::move(starting),
+        [jarPath, start](JniBackend& backend, JNIEnv* env) {
+            if (start->vm == nullptr) {
+                engine::logWarning("Java: " + start->error + "; running without the Java side");
+                return;
+            }
+            if (!registerEntryPoints(env)) {
+                // The calls into Java may still work; only the way back is missing.
+                engine::logWarning(
+                    "Java: the game's entry points are not bound; video events will not arrive");
+            }
+            engine::logDebug("Java: running " + jarPath + " (the VM started in " +
+                             std::to_string(start->milliseconds) + " ms, beside the window)");
+            // As a phone's ad service does, a rewarded video starts loading when the app starts.
+            if (std::optional<engine::JavaMethod> preload =
+                    backend.findStatic(kVideoClass, "preload", "()V")) {
+                backend.callVoid(*preload, {});
+                backend.releaseMethod(*preload);
+            }
+        },
+        std::move(withoutVm));
 }
 
 }  // namespace lumo::jni

@@ -120,6 +120,11 @@ void JniBackend::finishStart() {
     if (Ready ready = std::move(ready_)) ready(*this, e);
 }
 
+engine::JavaBackend* JniBackend::instead() {
+    if (starting_.valid()) finishStart();
+    return vm_ == nullptr ? withoutVm_.get() : nullptr;
+}
+
 JNIEnv* JniBackend::env() {
     if (starting_.valid()) finishStart();
     if (vm_ == nullptr) return nullptr;  // the VM did not start (said so when it failed)
@@ -131,6 +136,7 @@ JNIEnv* JniBackend::env() {
 std::optional<engine::JavaMethod> JniBackend::findStatic(const std::string& classPath,
                                                          const std::string& name,
                                                          const std::string& signature) {
+    if (engine::JavaBackend* other = instead()) return other->findStatic(classPath, name, signature);
     if (!plainAscii(classPath) || !plainAscii(name) || !plainAscii(signature)) return std::nullopt;
     JNIEnv* e = env();
     if (e == nullptr) return std::nullopt;
@@ -174,6 +180,7 @@ JniBackend::~JniBackend() {
 }
 
 void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
+    if (engine::JavaBackend* other = instead()) return other->callVoid(m, args);
     const bool fits = m.classHandle != nullptr && argumentsFit(m.signature, args, 'V');
     assert(fits &&
            "callVoid: the method was released, returns a value, or the arguments do not fit its signature");
@@ -191,6 +198,7 @@ void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine:
 }
 
 int JniBackend::callInt(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
+    if (engine::JavaBackend* other = instead()) return other->callInt(m, args);
     const bool fits = m.classHandle != nullptr && argumentsFit(m.signature, args, 'I');
     assert(
         fits &&
@@ -210,6 +218,7 @@ int JniBackend::callInt(const engine::JavaMethod& m, const std::vector<engine::J
 }
 
 engine::JavaString JniBackend::makeString(const std::string& utf8) {
+    if (engine::JavaBackend* other = instead()) return other->makeString(utf8);
     JNIEnv* e = env();
     if (e == nullptr) return {};
     const std::u16string text = utf8ToUtf16(utf8);
@@ -225,11 +234,13 @@ engine::JavaString JniBackend::makeString(const std::string& utf8) {
 }
 
 void JniBackend::releaseString(engine::JavaString s) {
+    if (engine::JavaBackend* other = instead()) return other->releaseString(s);
     if (s.handle == nullptr) return;
     if (JNIEnv* e = env()) e->DeleteLocalRef(static_cast<jobject>(s.handle));
 }
 
 void JniBackend::releaseMethod(engine::JavaMethod& m) {
+    if (engine::JavaBackend* other = instead()) return other->releaseMethod(m);
     // The class's reference is the kept global one: it stays for the next lookup.
     m.classHandle = nullptr;
     m.methodHandle = nullptr;

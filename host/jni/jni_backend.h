@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/java.h"
@@ -24,9 +25,13 @@ public:
     using Ready = std::function<void(JniBackend&, JNIEnv*)>;
     /// A VM that another thread is starting: the first call waits for it, attaches the
     /// calling thread (the game's, the only one that calls into Java) and runs `ready` on it.
-    /// A VM that never came makes every call a miss.
-    JniBackend(std::future<JavaVM*> starting, Ready ready)
-        : vm_(nullptr), starting_(std::move(starting)), ready_(std::move(ready)) {}
+    /// `withoutVm` answers every call when the VM never came (null: every call is a miss).
+    JniBackend(std::future<JavaVM*> starting, Ready ready,
+               std::unique_ptr<engine::JavaBackend> withoutVm = nullptr)
+        : vm_(nullptr),
+          starting_(std::move(starting)),
+          ready_(std::move(ready)),
+          withoutVm_(std::move(withoutVm)) {}
     ~JniBackend() override;
     JniBackend(const JniBackend&) = delete;
     JniBackend& operator=(const JniBackend&) = delete;
@@ -51,9 +56,12 @@ private:
     /// The calling thread's JNIEnv, or null (logged) when the thread is not attached.
     JNIEnv* env();
     void finishStart();
+    /// The backend answering in the VM's place, once it is known that it never came.
+    engine::JavaBackend* instead();
     JavaVM* vm_;
     std::future<JavaVM*> starting_;
     Ready ready_;
+    std::unique_ptr<engine::JavaBackend> withoutVm_;
     std::map<std::string, Found> found_;  // "class.name signature"
     unsigned long calls_ = 0;
 };
