@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "GameAccess.h"
 #include "RunnerState.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "process_figures.h"
+#include "scenes/common/LumoBoardScene.h"
 
 extern char** environ;
 
@@ -27,7 +29,7 @@ namespace {
 constexpr const char* kFormat =
     "lumo start: first frame at %lf, the game's at %lf; still menu %lf MB, %lf %% of a core (%lf %% in the "
     "loop), %lf wakeups a second; still board %lf MB, %lf %% of a core (%lf %% in the loop), %lf wakeups a "
-    "second";
+    "second; counting %lf MB, %lf %% of a core (%lf %% in the loop), %lf wakeups a second";
 constexpr const char* kFloorFormat =
     "floor: first frame at %lf; still %lf MB, %lf %% of a core, %lf wakeups a second";
 
@@ -158,6 +160,19 @@ bool StartBenchRun::afterFrame(double now, bool gameFrameDrawn) {
             return false;
         case Phase::BoardMeasured:
             figures_.board = stopMeasuring(now);
+            // The score goes up as after a clear; the explosions and the floating points are left
+            // out, so that only the label changes.
+            if (LumoBoardScene* board = script::game::runningBoardScene()) board->score += kCountedPoints;
+            phase_ = Phase::CountSettling;
+            phaseEndsAt_ = now + kCountSettle;
+            return false;
+        case Phase::CountSettling:
+            startMeasuring(now);
+            phase_ = Phase::CountMeasured;
+            phaseEndsAt_ = now + kCountMeasured;
+            return false;
+        case Phase::CountMeasured:
+            figures_.countUp = stopMeasuring(now);
             std::fputs(startFiguresLine(figures_).c_str(), stdout);
             std::fflush(stdout);
             return true;
@@ -171,15 +186,17 @@ double StartBenchRun::untilNext(double now) const {
 }
 
 std::string startFiguresLine(const StartFigures& f) {
-    char line[640];
+    char line[768];
     std::snprintf(
         line, sizeof line,
         "lumo start: first frame at %.6f, the game's at %.6f; still menu %.1f MB, %.3f %% of a core "
         "(%.3f %% in the loop), %.1f wakeups a second; still board %.1f MB, %.3f %% of a core (%.3f %% in "
-        "the loop), %.1f wakeups a second\n",
+        "the loop), %.1f wakeups a second; counting %.1f MB, %.3f %% of a core (%.3f %% in the loop), "
+        "%.1f wakeups a second\n",
         f.firstFrameAt, f.gameFrameAt, f.menu.residentMb, f.menu.cpuPercent, f.menu.loopCpuPercent,
         f.menu.wakeupsPerSecond, f.board.residentMb, f.board.cpuPercent, f.board.loopCpuPercent,
-        f.board.wakeupsPerSecond);
+        f.board.wakeupsPerSecond, f.countUp.residentMb, f.countUp.cpuPercent, f.countUp.loopCpuPercent,
+        f.countUp.wakeupsPerSecond);
     return line;
 }
 
@@ -189,7 +206,9 @@ std::optional<StartFigures> readStartFigures(const std::string& text) {
     if (at == std::string::npos ||
         std::sscanf(text.c_str() + at, kFormat, &f.firstFrameAt, &f.gameFrameAt, &f.menu.residentMb,
                     &f.menu.cpuPercent, &f.menu.loopCpuPercent, &f.menu.wakeupsPerSecond, &f.board.residentMb,
-                    &f.board.cpuPercent, &f.board.loopCpuPercent, &f.board.wakeupsPerSecond) != 10)
+                    &f.board.cpuPercent, &f.board.loopCpuPercent, &f.board.wakeupsPerSecond,
+                    &f.countUp.residentMb, &f.countUp.cpuPercent, &f.countUp.loopCpuPercent,
+                    &f.countUp.wakeupsPerSecond) != 14)
         return std::nullopt;
     return f;
 }
@@ -207,7 +226,7 @@ std::optional<MeasuredStart> measureStart(bool withJava, float zoom) {
     const std::optional<StartFigures> f = readStartFigures(out->text);
     if (!f) return std::nullopt;
     return MeasuredStart{(f->firstFrameAt - out->spawnedAt) * 1000.0,
-                         (f->gameFrameAt - out->spawnedAt) * 1000.0, f->menu, f->board};
+                         (f->gameFrameAt - out->spawnedAt) * 1000.0, f->menu, f->board, f->countUp};
 }
 
 std::optional<MeasuredStart> measureFloor(const std::string& program, const std::string& picture, int width,
@@ -227,7 +246,7 @@ std::optional<MeasuredStart> measureFloor(const std::string& program, const std:
         return std::nullopt;
     still.loopCpuPercent = still.cpuPercent;  // one thread
     const double ms = (firstFrameAt - out->spawnedAt) * 1000.0;
-    return MeasuredStart{ms, ms, still, still};
+    return MeasuredStart{ms, ms, still, still, still};
 }
 
 }  // namespace lumo::desktop

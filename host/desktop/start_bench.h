@@ -3,7 +3,8 @@
 // starts once per process) beside the floor program (bench/floor_window.c), which opens the
 // same window, draws the background and waits. `lumo --bench-start` opens the window as
 // usual; after the game's first frame it leaves the menu still for a while, taps Classic,
-// leaves the board still, and prints when its frames came and what the still screens cost.
+// leaves the board still, then has the score count up the points of a six-line clear (all
+// that changes is the label), and prints when its frames came and what those screens cost.
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ struct StartFigures {
     double firstFrameAt = 0;  ///< CLOCK_MONOTONIC seconds: the launch screen (the floor's only frame)
     double gameFrameAt = 0;   ///< the game's own first frame (the menu)
     StillFigures menu;
-    StillFigures board;  ///< 10 s into a Classic game
+    StillFigures board;    ///< 10 s into a Classic game
+    StillFigures countUp;  ///< then while the score's label counts up the points of a six-line clear
 };
 
 /// The `--bench-start` run inside the window's loop.
@@ -31,6 +33,9 @@ public:
     /// Seconds of each still screen: settling first, then measured.
     static constexpr double kMenuSettle = 0.5, kMenuMeasured = 1.0;
     static constexpr double kBoardSettle = 7.0, kBoardMeasured = 3.0;
+    static constexpr double kCountSettle = 0.5, kCountMeasured = 3.0;
+    /// The points of a six-line clear: about 12 s of counting.
+    static constexpr int kCountedPoints = 2150;
 
     void firstFrame(double at) { figures_.firstFrameAt = at; }
     /// After every frame, with the monotonic clock and whether this one was the game's first
@@ -40,7 +45,15 @@ public:
     [[nodiscard]] double untilNext(double now) const;
 
 private:
-    enum class Phase { WaitingForGame, MenuSettling, MenuMeasured, BoardSettling, BoardMeasured };
+    enum class Phase {
+        WaitingForGame,
+        MenuSettling,
+        MenuMeasured,
+        BoardSettling,
+        BoardMeasured,
+        CountSettling,
+        CountMeasured
+    };
     void startMeasuring(double now);
     [[nodiscard]] StillFigures stopMeasuring(double now) const;
 
@@ -62,7 +75,7 @@ std::optional<StartFigures> readStartFigures(const std::string& text);
 struct MeasuredStart {
     double firstFrameMs = 0;
     double gameFrameMs = 0;
-    StillFigures menu, board;
+    StillFigures menu, board, countUp;
 };
 
 /// Runs this executable with --bench-start (and --no-java unless `withJava`) at `zoom` on a

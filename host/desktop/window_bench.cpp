@@ -96,6 +96,10 @@ bool printWindowFigures(int runs) {
          0, 0},
         {"still board: the loop's wakeups", "/s",
          [](const MeasuredStart& m) { return m.board.wakeupsPerSecond; }, 0, 0},
+        {"counting up 2150 points: CPU", "%", [](const MeasuredStart& m) { return m.countUp.cpuPercent; }, 0,
+         0},
+        {"counting up: CPU of the loop", "%", [](const MeasuredStart& m) { return m.countUp.loopCpuPercent; },
+         0, 0},
     };
     for (const Row& w : rows) row(r, w.what, w.unit, w.figure, w.javaTarget, w.noJavaTarget);
     return true;
