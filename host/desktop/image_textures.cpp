@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 
 namespace lumo::desktop {
@@ -51,9 +52,11 @@ ImageTextures::~ImageTextures() {
 
 ImageTextures::Picture ImageTextures::decode(const std::string& path) const {
     Picture p;
-    SDL_Surface* decoded = path.empty() ? nullptr : IMG_Load(path.c_str());
+    // The header first: a picture may claim any size, and decoding would allocate it.
+    const bool decodable = !path.empty() && engine::decodableImage(path);
+    SDL_Surface* decoded = decodable ? IMG_Load(path.c_str()) : nullptr;
     if (decoded == nullptr) {
-        engine::logWarning("cannot load image '" + path + "': " + IMG_GetError());
+        if (decodable) engine::logWarning("cannot load image '" + path + "': " + IMG_GetError());
         return p;
     }
     p.texture.width = decoded->w;
