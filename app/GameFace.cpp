@@ -5,6 +5,7 @@
 #include "app/SceneSearch.h"
 #include "engine/stage.h"
 #include "model/BoardRules.h"
+#include "model/CheckedMath.h"
 #include "model/GameRecords.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/bomb/LumoBombSence.h"
@@ -154,6 +155,13 @@ std::vector<std::pair<int, int>> pieceCells(int slot) {
         }
     }
     return offsets;
+}
+
+bool addPoints(int points) {
+    LumoBoardScene* scene = boardScene();
+    if (scene == nullptr) return false;
+    scene->score = checked::saturatingAdd(scene->score, points);
+    return true;
 }
 
 bool pieceFitsAt(int slot, int row, int col) {

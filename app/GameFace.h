@@ -47,4 +47,9 @@ bool pressShownButton(const char* name);
 /// past the game's preview of it; false when no piece stands there.
 [[nodiscard]] bool pieceFitsAt(int slot, int row, int col);
 
+/// Raises the running game's score by `points`, and its label counts up to it as after a
+/// clear, without the clear's explosions (the desktop's start bench measures just that).
+/// False without a game scene.
+bool addPoints(int points);
+
 }  // namespace GameFace

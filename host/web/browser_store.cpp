@@ -42,9 +42,9 @@ void BrowserStore::persist() {
     pagePersistStore();
 }
 
-void BrowserStore::persisted(bool ok) {
+void BrowserStore::persisted(bool /*ok*/) {
+    // A failed copy is the page's to show and to try again: the game goes on either way.
     persisting_ = false;
-    if (!ok) engine::logWarning("the browser did not keep the saved game (IndexedDB refused the write)");
 }
 
 }  // namespace lumo::web

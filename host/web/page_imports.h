@@ -12,6 +12,8 @@ int pageWidth();
 int pageHeight();
 int pageInTestMode();
 void pageReady(int launched);
+/// The game asked to quit; a page cannot close itself, so it says goodbye.
+void pageQuit();
 int pageOpenAddress(const char* address);
 void pageLog(int level, const char* message, int length);
 // Sound (page/lumo-audio.js): `what` is the command, a b c its numbers.

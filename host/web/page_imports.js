@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
   pageHeight: function () { return Module["lumoPage"].canvasHeight(); },
   pageInTestMode: function () { return Module["lumoPage"].testMode ? 1 : 0; },
   pageReady: function (launched) { Module["lumoPage"].ready(launched !== 0); },
+  pageQuit: function () { Module["lumoPage"].quit(); },
   pageOpenAddress: function (address) { return Module["lumoPage"].openAddress(UTF8ToString(address)) ? 1 : 0; },
   pageLog: function (level, message, length) { Module["lumoPage"].log(level, UTF8ToString(message, length)); },
 

@@ -71,7 +71,11 @@ void WebPage::animationFrame(double now) {
     const double dt = previous_ < 0 ? 0.0 : std::min(now - previous_, longestStep);
     previous_ = now;
     engine::Stage& stage = engine::Stage::shared();
-    if (!launched_ || hidden_ || stage.mainLoopEnded()) return;
+    if (!launched_ || hidden_) return;
+    if (stage.mainLoopEnded()) {
+        sayGoodbye();
+        return;
+    }
     if (holdForStore()) return;
 
     std::size_t delivered = 0;
@@ -93,6 +97,14 @@ void WebPage::draw() {
     list_.clear();
     stage.render(list_);
     renderer_.present(list_, stage.view().visibleSize(), stage.view().visibleOrigin());
+}
+
+void WebPage::sayGoodbye() {
+    if (saidGoodbye_) return;
+    saidGoodbye_ = true;
+    queue_.clear();
+    holdForStore();  // the last save still goes to IndexedDB
+    pageQuit();
 }
 
 bool WebPage::holdForStore() {

@@ -63,6 +63,8 @@ private:
     bool holdForStore();
     void draw();
     void cancelTouches();
+    /// The game ended its loop (the player quit): the page shows its goodbye, once.
+    void sayGoodbye();
 
     GameContext game_;              // first made, last gone
     engine::EngineContext engine_;  // the game's nodes point into game_
@@ -75,6 +77,7 @@ private:
     double previous_ = -1;
     bool launched_ = false;
     bool hidden_ = false;
+    bool saidGoodbye_ = false;
 };
 
 }  // namespace lumo::web
