@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs. As root it installs what is missing;
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
 # them through sudo; failing that it stops. Then it puts npm's playwright-core (for the
-# browser tests) into build/npm.
+# browser tests, Lighthouse, axe-core and terser) into build/npm.
 #   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page
 #   tools/setup.sh --play   only what building the desktop game and its package needs
 set -euo pipefail
@@ -20,6 +20,7 @@ if [ "$everything" = 1 ]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     emscripten chromium fonttools python3-brotli
+    python3-pil
   )
   # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -53,14 +54,23 @@ install_debian() {
 install_debian
 [ "$everything" = 1 ] || exit 0
 
-# playwright-core only (it downloads no browser), in the build tree: the tests point it at
-# Debian's chromium.
+# npm's packages for the web page, in the build tree: playwright-core only (it downloads no
+# browser; the tests point it at Debian's chromium), Lighthouse and axe-core for the browser
+# tests, terser to minify the page's scripts. One install for all: npm drops what it was not
+# asked for.
 root="$(cd "$(dirname "$0")/.." && pwd)"
-playwright_version=1.61.0
+npm_packages=(playwright-core@1.61.0 lighthouse@12.2.3 axe-core@4.14.1 terser@5.36.0)
 npm_prefix="$root/build/npm"
-if [ "$(cat "$npm_prefix/node_modules/playwright-core/package.json" 2>/dev/null |
-        sed -n 's/^ *"version": "\(.*\)",/\1/p')" != "$playwright_version" ]; then
+npm_missing=0
+for spec in "${npm_packages[@]}"; do
+  name="${spec%@*}"
+  version="${spec##*@}"
+  if [ "$(cat "$npm_prefix/node_modules/$name/package.json" 2>/dev/null |
+          sed -n 's/^ *"version": "\(.*\)",\{0,1\}$/\1/p' | head -1)" != "$version" ]; then
+    npm_missing=1
+  fi
+done
+if [ "$npm_missing" = 1 ]; then
   mkdir -p "$npm_prefix"
-  npm install --prefix "$npm_prefix" --no-audit --no-fund --no-save --loglevel=error \
-    "playwright-core@$playwright_version" >&2
+  npm install --prefix "$npm_prefix" --no-audit --no-fund --no-save --loglevel=error "${npm_packages[@]}" >&2
 fi

@@ -16,7 +16,7 @@
 #include "frame_fit.h"
 #include "host_setup.h"
 #include "java_frame_pump.h"
-#include "keyboard_play.h"
+#include "desktop_keys.h"
 #include "mixer_audio.h"
 #include "process_figures.h"
 #include "save_notice.h"

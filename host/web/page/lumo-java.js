@@ -57,6 +57,7 @@ class LumoJava {
 
   post(code) {
     if (this.events.length < LumoJava.MAX_EVENTS) this.events.push(code);
+    lumoPage.wake(); // the game takes it in its next frame
   }
 
   say(line) {
@@ -220,45 +221,4 @@ class LumoJava {
   showBoard(title, lines) {
     this.overlay.show(title, lines, [["Close", () => this.overlay.hide()]]);
   }
-}
-
-/** The page's one overlay: a title, lines of text and buttons, over the canvas. */
-class LumoOverlay {
-  constructor(element) {
-    this.element = element;
-  }
-
-  show(title, lines, buttons) {
-    const e = this.element;
-    e.replaceChildren();
-    const box = document.createElement("div");
-    box.className = "box";
-    const heading = document.createElement("h2");
-    heading.textContent = title;
-    box.append(heading);
-    for (const line of lines) {
-      const p = document.createElement("p");
-      p.textContent = line;
-      box.append(p);
-    }
-    const row = document.createElement("div");
-    row.className = "buttons";
-    for (const [label, action] of buttons) {
-      const b = document.createElement("button");
-      b.type = "button";
-      b.textContent = label;
-      b.addEventListener("click", action);
-      row.append(b);
-    }
-    box.append(row);
-    e.append(box);
-    e.hidden = false;
-  }
-
-  hide() {
-    this.element.hidden = true;
-    this.element.replaceChildren();
-  }
-
-  get shown() { return !this.element.hidden; }
 }

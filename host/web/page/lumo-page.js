@@ -1,6 +1,7 @@
 // The page around the game's module: the canvas at the screen's device pixels, touch and
 // mouse, keys, the page's visibility, the store in IndexedDB, sound, the Java side, the
-// offline worker, and with ?test=1 the test hook `window.lumo`.
+// offline worker, and with ?test=1 the test hook `window.lumo`. Frames are requested only
+// while the game has something to do (see wake).
 "use strict";
 
 const lumoPage = (() => {
@@ -12,6 +13,7 @@ const lumoPage = (() => {
     canvas: new LumoCanvas(canvas),
     audio: new LumoAudio(),
     java: new LumoJava(new LumoOverlay(document.getElementById("overlay"))),
+    access: new LumoAccess(document.getElementById("said")),
     launched: false,
     firstFrameAt: 0,
   };
@@ -31,8 +33,34 @@ const lumoPage = (() => {
     return true;
   };
   page.canvas.onFrameDrawn = () => {
-    if (!page.firstFrameAt) page.firstFrameAt = performance.now();
+    if (page.firstFrameAt) return;
+    page.firstFrameAt = performance.now();
+    // The game replaces the loading line.
+    document.documentElement.dataset.drawn = "1";
+    const loading = document.getElementById("loading");
+    if (loading) loading.hidden = true;
+    if (page.onFirstFrame) page.onFirstFrame();
   };
+
+  // --- frames: one is requested when input, a timer or an action can change something --
+  let framePending = false;
+  let frameTimer = 0;
+  page.frames = 0; // animation frames the game ran
+  const onFrame = (time) => {
+    framePending = false;
+    ++page.frames;
+    const due = module._lumo_frame(time);
+    if (due === 0) page.wake();
+    else if (due > 0) frameTimer = setTimeout(page.wake, Math.max(1, due * 1000));
+  };
+  /** Asks for a frame (at most one waits); does nothing before the game started. */
+  page.wake = () => {
+    if (framePending || !module || !page.started) return;
+    framePending = true;
+    clearTimeout(frameTimer);
+    requestAnimationFrame(onFrame);
+  };
+  page.announce = (words) => page.access.announce(words);
 
   page.canvasWidth = () => size[0];
   page.canvasHeight = () => size[1];
@@ -63,6 +91,7 @@ const lumoPage = (() => {
       module.FS.syncfs(false, (error) => {
         if (error) console.warn("lumo: the saved game did not reach IndexedDB (" + error + ")");
         module._lumo_store_persisted(error ? 0 : 1);
+        page.wake();
         const waiters = storeWaiters;
         storeWaiters = [];
         for (const w of waiters) w();
@@ -85,6 +114,7 @@ const lumoPage = (() => {
     if (!module) return;
     const [x, y] = toCanvas(clientX, clientY);
     module._lumo_touch(phase, id, x, y);
+    page.wake();
   };
   const freeFingerId = () => {
     const used = new Set(fingers.values());
@@ -132,31 +162,60 @@ const lumoPage = (() => {
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  // Escape is the phone's back key.
+  // Escape is the phone's back key, unless a dialog of the page's is open: it closes that one.
+  // 1, 2, 3, the arrows and Space play as on the desktop.
   const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
+  let escapeTaken = false;
   window.addEventListener("keydown", (e) => {
     page.audio.unlock();
+    if (page.java.overlay.shown) {
+      if (e.key === "Escape") {
+        e.preventDefault();
+        escapeTaken = true;
+        page.java.overlay.escape();
+      }
+      return; // the dialog's buttons take the rest
+    }
     if (e.key in keyCodes) e.preventDefault();
+    const key = LumoAccess.playKey(e);
+    if (key < 0 || !module) return;
+    e.preventDefault(); // no scrolling under the arrows and Space
+    if (!e.repeat || key >= 3) module._lumo_play_key(key);
+    page.wake();
   });
   window.addEventListener("keyup", (e) => {
+    if (e.key === "Escape" && escapeTaken) {
+      escapeTaken = false;
+      return;
+    }
+    if (page.java.overlay.shown) return;
     const code = keyCodes[e.key];
-    if (code && module) module._lumo_key(code);
+    if (code && module) {
+      module._lumo_key(code);
+      page.wake();
+    }
   });
 
   window.addEventListener("resize", () => {
-    if (fitCanvas() && module) module._lumo_resize(size[0], size[1]);
+    if (fitCanvas() && module) {
+      module._lumo_resize(size[0], size[1]);
+      page.wake();
+    }
   });
 
   const onVisibility = () => {
     const hidden = document.visibilityState === "hidden";
     page.audio.setHidden(hidden);
     if (module) module._lumo_hidden(hidden ? 1 : 0);
+    if (!hidden) page.wake();
   };
   document.addEventListener("visibilitychange", onVisibility);
 
   // --- start-up ---------------------------------------------------------------------
   page.ready = (launched) => {
     page.launched = launched;
+    page.started = true;
+    page.wake();
     if (page.testMode) window.lumo = testHook();
     document.documentElement.dataset.lumo = "ready";
   };
@@ -165,6 +224,7 @@ const lumoPage = (() => {
     /** Runs a scenario as lumo-script would; resolves to the lines it printed. */
     async run(text) {
       const answer = JSON.parse(module.ccall("lumo_test_run", "string", ["string"], [String(text)]));
+      page.wake();
       await page.store.settled();
       if (!answer.ok) throw new Error(answer.error.trim() || "the scenario failed");
       return answer.printed.split("\n").filter((line) => line.length > 0);
@@ -181,6 +241,7 @@ const lumoPage = (() => {
       return [r.left + module.HEAPF32[at] * (r.width / size[0]), r.top + module.HEAPF32[at + 1] * (r.height / size[1])];
     },
     drawnFrames: () => module._lumo_drawn_frames(),
+    frames: () => page.frames,
     audio: () => page.audio.state(),
     overlayShown: () => page.java.overlay.shown,
     settled: () => page.store.settled(),
@@ -212,8 +273,23 @@ const lumoPage = (() => {
     },
   };
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("lumo: no offline copy (" + e + ")"));
-  }
+  // --- the offline copy: filled once the first frame is drawn, so nothing loads twice --
+  const keepOffline = async () => {
+    try {
+      const registration = await navigator.serviceWorker.register("sw.js");
+      await new Promise((resolve) => (page.firstFrameAt ? resolve() : (page.onFirstFrame = resolve)));
+      await navigator.serviceWorker.ready;
+      const worker = registration.active;
+      if (!worker) return;
+      navigator.serviceWorker.addEventListener("message", ({ data }) => {
+        if (data === "filled") document.documentElement.dataset.offline = "ready";
+        else console.warn("lumo: the offline copy is incomplete (" + data + ")");
+      });
+      worker.postMessage("fill");
+    } catch (e) {
+      console.warn("lumo: no offline copy (" + e + ")");
+    }
+  };
+  if ("serviceWorker" in navigator && location.protocol !== "file:") keepOffline();
   return page;
 })();
