@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. As root it installs what is missing;
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
-# them through sudo; failing that it stops. Then it puts npm's playwright-core (for the
-# browser tests, Lighthouse, axe-core and terser) into build/npm.
+# them through sudo; failing that it stops. Then it puts npm's packages for the web page
+# (playwright-core, Lighthouse, axe-core, terser) into build/npm.
 #   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page
 #   tools/setup.sh --play   only what building the desktop game and its package needs
 set -euo pipefail

@@ -208,5 +208,5 @@ async function runCases(title, cases, browser) {
 }
 
 module.exports = {
-  root, serve, launchBrowser, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
+  root, serve, chromiumPath, launchBrowser, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
 };

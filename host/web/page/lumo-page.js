@@ -16,6 +16,8 @@ const lumoPage = (() => {
     access: new LumoAccess(document.getElementById("said")),
     launched: false,
     firstFrameAt: 0,
+    longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
+    startTimes: {}, // ms: when the module was ready, how long the launch took
   };
   let module = null;
   let storeWaiters = [];
@@ -49,7 +51,9 @@ const lumoPage = (() => {
   const onFrame = (time) => {
     framePending = false;
     ++page.frames;
+    const started = performance.now();
     const due = module._lumo_frame(time);
+    page.longestFrame = Math.max(page.longestFrame, performance.now() - started);
     if (due === 0) page.wake();
     else if (due > 0) frameTimer = setTimeout(page.wake, Math.max(1, due * 1000));
   };
@@ -265,11 +269,15 @@ const lumoPage = (() => {
     ],
     onRuntimeInitialized: async () => {
       module = window.Module;
+      page.startTimes.moduleAt = performance.now();
       page.audio.preload(module.FS, "/res/snd");
       const font = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
       await Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
+      const launchAt = performance.now();
+      page.startTimes.imagesAt = launchAt;
       module.callMain([]);
+      page.startTimes.launch = performance.now() - launchAt;
     },
   };
 
