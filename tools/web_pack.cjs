@@ -68,12 +68,14 @@ async function main() {
   const served = new Map();
   for (const [name, bytes] of files) served.set(renamed.get(name) || name, bytes);
   // What the browser fetches only to install the page stays out of the offline copy.
-  const installOnly = (name) => /^(screenshot-|lumo-maskable-|lumo-512\.|lumo-180\.)/.test(name);
+  // index.html is kept as "./", the address the page is opened at.
+  const installOnly = (name) => /^(screenshot-|lumo-maskable-|lumo-512\.|lumo-180\.)/.test(name) || name === "index.html";
   const list = ["./", ...[...served.keys()].filter((n) => !installOnly(n)).sort()];
   // Every file's content counts: a page or manifest that changed keeps its name, not its stamp.
-  const stamp = hash(Buffer.concat([...served].sort(([a], [b]) => (a < b ? -1 : 1))
-    .flatMap(([name, bytes]) => [Buffer.from(name + "\n"), bytes])));
-  const worker = fs.readFileSync(path.join(stage, "sw.js"), "utf8")
+  const template = fs.readFileSync(path.join(stage, "sw.js"));
+  const stamp = hash(Buffer.concat([template, ...[...served].sort(([a], [b]) => (a < b ? -1 : 1))
+    .flatMap(([name, bytes]) => [Buffer.from(name + "\n"), bytes])]));
+  const worker = template.toString("utf8")
     .replace("@BUILD@", stamp).replace('"@FILES@"', list.map((f) => JSON.stringify(f)).join(", "));
   served.set("sw.js", Buffer.from((await terser.minify(worker, { ecma: 2020 })).code, "utf8"));
 

@@ -97,7 +97,7 @@ async function launchBrowser() {
   });
   // Headless Chromium ends when its last tab closes: one blank tab stays for the whole run.
   if (context.pages().length === 0) await context.newPage();
-  return { context, close: async () => { await context.close(); fs.rmSync(userData, { recursive: true, force: true }); } };
+  return { context, userData, close: async () => { await context.close(); fs.rmSync(userData, { recursive: true, force: true }); } };
 }
 
 /** Opens the page (with ?test=1 unless told otherwise) and waits for the module to be ready. */

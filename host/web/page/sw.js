@@ -20,7 +20,8 @@ const fileOf = (url) => {
   if (u.origin !== self.location.origin) return null;
   const scope = new URL(self.registration.scope).pathname;
   if (!u.pathname.startsWith(scope)) return null;
-  const name = u.pathname.slice(scope.length) || "./";
+  const path = u.pathname.slice(scope.length);
+  const name = path === "" || path === "index.html" ? "./" : path;
   return FILES.includes(name) ? name : null;
 };
 
