@@ -25,7 +25,9 @@ class LumoDraw {
   /** Decodes pictures given as [path, bytes] pairs. */
   async decodeImages(files) {
     await Promise.all(files.map(async ([path, bytes]) => {
-      const type = /\.png$/i.test(path) ? "image/png" : "image/jpeg";
+      // The web build's art is WebP under the game's .png names: the bytes tell.
+      const riff = bytes[0] === 0x52 && bytes[1] === 0x49 && bytes[2] === 0x46 && bytes[3] === 0x46;
+      const type = riff ? "image/webp" : /\.png$/i.test(path) ? "image/png" : "image/jpeg";
       try {
         this.images.set(path, await createImageBitmap(new Blob([bytes], { type })));
       } catch (e) {
