@@ -17,7 +17,7 @@ const lumoPage = (() => {
     launched: false,
     firstFrameAt: 0,
     longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
-    startTimes: {}, // ms: when the module was ready, how long the launch took
+    startTimes: {}, // ms: when the module was ready, when the launch began and how long it took
   };
   let module = null;
   let storeWaiters = [];
@@ -216,8 +216,9 @@ const lumoPage = (() => {
   document.addEventListener("visibilitychange", onVisibility);
 
   // --- start-up ---------------------------------------------------------------------
-  page.ready = (launched) => {
+  page.ready = async (launched) => {
     page.launched = launched;
+    await page.picturesReady; // decoded while the game launched: the first frame shows them
     page.started = true;
     page.wake();
     if (page.testMode) window.lumo = testHook();
@@ -272,10 +273,11 @@ const lumoPage = (() => {
       page.startTimes.moduleAt = performance.now();
       page.audio.preload(module.FS, "/res/snd");
       const font = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
-      await Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
+      // The drawing worker decodes the pictures while the game launches on this thread.
+      page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
       const launchAt = performance.now();
-      page.startTimes.imagesAt = launchAt;
+      page.startTimes.launchAt = launchAt;
       module.callMain([]);
       page.startTimes.launch = performance.now() - launchAt;
     },
