@@ -1,10 +1,14 @@
 // The page as the web's own judges score it: Lighthouse (mobile, its default throttling) on
-// the page as served, with the goals below per category, in Debian's Chromium.
+// the page as served, with the goals below per category, in Debian's Chromium. A shared
+// machine's load moves the performance score by several points from run to run, so each
+// category counts with its median over three runs (as Lighthouse's own guidance does).
 "use strict";
 const path = require("path");
 const h = require("./harness.cjs");
 
 const GOALS = { performance: 95, accessibility: 100, "best-practices": 100, seo: 100 };
+const RUNS = 3;
+const median = (values) => [...values].sort((a, b) => a - b)[(values.length - 1) >> 1];
 
 /** One Lighthouse run of `url`: each category's score (0..100) and the audits that failed. */
 async function judge(url) {
@@ -42,13 +46,20 @@ if (require.main === module) {
   (async () => {
     const server = await h.serve(h.webDir);
     await h.runCases("lighthouse", [
-      ["mobile: every category meets its goal", async () => {
-        const { scores, failed, metrics, runtimeError } = await judge(server.url);
-        console.log("     scores " + JSON.stringify(scores) + "\n     " + JSON.stringify(metrics));
-        h.check(!runtimeError, "Lighthouse could not score the page: " + JSON.stringify(runtimeError));
+      ["mobile: every category meets its goal (the median of " + RUNS + " runs)", async () => {
+        const runs = [];
+        for (let i = 0; i < RUNS; ++i) {
+          const run = await judge(server.url);
+          h.check(!run.runtimeError, "Lighthouse could not score the page: " + JSON.stringify(run.runtimeError));
+          console.log("     run " + (i + 1) + ": " + JSON.stringify(run.scores) + " " + JSON.stringify(run.metrics));
+          runs.push(run);
+        }
+        const scores = {};
+        for (const id of Object.keys(GOALS)) scores[id] = median(runs.map((r) => r.scores[id]));
         const low = Object.entries(GOALS).filter(([id, goal]) => !(scores[id] >= goal));
+        const failed = [...new Set(runs.flatMap((r) => r.failed))];
         h.check(low.length === 0, "below the goal: " + low.map(([id, goal]) => id + " " + scores[id] + " < " + goal).join(", ") +
-          "; failed audits: " + failed.join(", "));
+          "; audits that failed in a run: " + failed.join(", "));
       }],
     ]);
     await server.close();

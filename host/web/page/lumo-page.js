@@ -276,6 +276,7 @@ const lumoPage = (() => {
       // The drawing worker decodes the pictures while the game launches on this thread.
       page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
+      await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
       const launchAt = performance.now();
       page.startTimes.launchAt = launchAt;
       module.callMain([]);
