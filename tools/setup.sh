@@ -21,6 +21,7 @@ if [ "$everything" = 1 ]; then
     clang libclang-rt-14-dev
     emscripten chromium fonttools python3-brotli
     python3-pil
+    lintian appstream desktop-file-utils
   )
   # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
   command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -8,6 +8,7 @@
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
 #include "ui/ButtonBinding.h"
+#include "ui/MailAddress.h"
 
 namespace {
 constexpr const char* kMailSubject = "Lumo Block Puzzle";
@@ -172,17 +173,16 @@ std::string CommonRateMe::feedbackMailAddress(const std::array<bool, 5>& reasons
         Reason reason;
         const char* text;
     };
-    constexpr std::array<Line, 5> kLines{{{One, "-- Too many ads.<br>"},
-                                          {Three, "-- Poor design.<br>"},
-                                          {Four, "-- It's too hard.<br>"},
-                                          {Five, "-- It's boring.<br>"},
-                                          {Two, "<br>Other Reason:<br>"}}};
+    constexpr std::array<Line, 5> kLines{{{One, "-- Too many ads.\n"},
+                                          {Three, "-- Poor design.\n"},
+                                          {Four, "-- It's too hard.\n"},
+                                          {Five, "-- It's boring.\n"},
+                                          {Two, "\nOther Reason:\n"}}};
     std::string body;
     for (const Line& line : kLines) {
         if (reasons[line.reason]) body += line.text;
     }
-    return std::string("mailto:") + GameConfig::feedbackAddress + "?subject=" + kMailSubject +
-           "&body=" + body;
+    return MailAddress::mailto(GameConfig::feedbackAddress, kMailSubject, body);
 }
 
 // --- shared steps --------------------------------------------------------------------

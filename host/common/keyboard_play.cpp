@@ -1,8 +1,11 @@
 #include "keyboard_play.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "GameAccess.h"
+#include "board/BoardRules.h"
 #include "core/GameRecords.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
@@ -16,6 +19,7 @@ namespace game = script::game;
 constexpr long kLiftFrames = 6;
 constexpr float kCursorLine = 6.0f;
 constexpr engine::Colour kCursorColour{255, 210, 90, 255};
+constexpr engine::Colour kNoFitColour{235, 80, 80, 255};
 /// Over the pieces and the preview, under the dialogs.
 constexpr int kCursorOrder = 5000;
 
@@ -24,29 +28,42 @@ engine::Vec2 centreOf(const engine::Node& node) {
     return node.toWorld({size.width * 0.5f, size.height * 0.5f});
 }
 
-/// Four bars around one cell, in the board scene's units.
-class CellCursor : public engine::Node {
+/// A frame around each cell the held piece would cover, in the board scene's units: gold
+/// where the piece fits, red where it does not (the drop would send it home).
+class PieceCursor : public engine::Node {
 public:
-    static CellCursor* create() { return engine::create<CellCursor>(); }
+    static PieceCursor* create() { return engine::create<PieceCursor>(); }
     bool init() override { return true; }
+    /// The cells' centres relative to the anchor cell's (the node's position).
+    void setCells(std::vector<engine::Vec2> cells, bool fits) {
+        cells_ = std::move(cells);
+        fits_ = fits;
+    }
+    [[nodiscard]] bool fits() const { return fits_; }
     void draw(engine::DrawList& out, const engine::Affine& world, float alpha) const override {
         const float cell = kCellSize;
         const float half = cell * 0.5f;
-        const engine::Colour colour{kCursorColour.r, kCursorColour.g, kCursorColour.b,
-                                    static_cast<std::uint8_t>(kCursorColour.a * alpha)};
-        auto bar = [&](float x, float y, float w, float h) {
+        const engine::Colour base = fits_ ? kCursorColour : kNoFitColour;
+        const engine::Colour colour{base.r, base.g, base.b, static_cast<std::uint8_t>(base.a * alpha)};
+        auto bar = [&](engine::Vec2 at, float x, float y, float w, float h) {
             engine::DrawCommand c;
             c.kind = engine::DrawKind::Fill;
-            c.transform = world.then(engine::Affine{1, 0, 0, 1, x, y});
+            c.transform = world.then(engine::Affine{1, 0, 0, 1, at.x + x, at.y + y});
             c.size = {w, h};
             c.colour = colour;
             out.commands.push_back(std::move(c));
         };
-        bar(-half, -half, cell, kCursorLine);
-        bar(-half, half - kCursorLine, cell, kCursorLine);
-        bar(-half, -half + kCursorLine, kCursorLine, cell - 2 * kCursorLine);
-        bar(half - kCursorLine, -half + kCursorLine, kCursorLine, cell - 2 * kCursorLine);
+        for (const engine::Vec2 at : cells_) {
+            bar(at, -half, -half, cell, kCursorLine);
+            bar(at, -half, half - kCursorLine, cell, kCursorLine);
+            bar(at, -half, -half + kCursorLine, kCursorLine, cell - 2 * kCursorLine);
+            bar(at, half - kCursorLine, -half + kCursorLine, kCursorLine, cell - 2 * kCursorLine);
+        }
     }
+
+private:
+    std::vector<engine::Vec2> cells_{engine::Vec2{}};
+    bool fits_ = true;
 };
 
 /// The tray's piece standing in the slot-th third (0 left, 2 right) of the board's width: the
@@ -61,6 +78,18 @@ LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
         if (at == slot) return piece;
     }
     return nullptr;
+}
+
+/// The filled cells of the piece's shape as (row, col) offsets from its anchor cell.
+std::vector<std::pair<int, int>> cellOffsets(const LumoPendingPoint& piece) {
+    std::vector<std::pair<int, int>> offsets;
+    if (piece.shape == nullptr) return offsets;
+    for (int r = 0; r < LumoPendingHead::kSize; ++r) {
+        for (int c = 0; c < LumoPendingHead::kSize; ++c) {
+            if (piece.shape->hasTile(r, c)) offsets.emplace_back(r - piece.anchorRow, c - piece.anchorCol);
+        }
+    }
+    return offsets;
 }
 
 }  // namespace
@@ -114,6 +143,8 @@ void KeyboardPlay::pick(int slot) {
     if (piece == nullptr) return;
     slot_ = slot;
     piece_ = piece;
+    reach_ = reachOf(*piece);
+    keepOnBoard();
     framesHeld_ = 0;
     lifted_ = false;
     start_ = scene->toWorld(piece->touchRect.centre());
@@ -144,12 +175,40 @@ void KeyboardPlay::forget() {
     cursor_ = nullptr;
 }
 
+KeyboardPlay::Reach KeyboardPlay::reachOf(const LumoPendingPoint& piece) {
+    Reach reach;
+    for (const auto& [dr, dc] : cellOffsets(piece)) {
+        reach.firstRow = std::max(reach.firstRow, -dr);
+        reach.lastRow = std::min(reach.lastRow, kBoardRows - 1 - dr);
+        reach.firstCol = std::max(reach.firstCol, -dc);
+        reach.lastCol = std::min(reach.lastCol, kBoardCols - 1 - dc);
+    }
+    return reach;
+}
+
+void KeyboardPlay::keepOnBoard() {
+    row_ = std::clamp(row_, reach_.firstRow, std::max(reach_.firstRow, reach_.lastRow));
+    col_ = std::clamp(col_, reach_.firstCol, std::max(reach_.firstCol, reach_.lastCol));
+}
+
 void KeyboardPlay::moveTarget(int rows, int cols) {
     if (!holding()) return;
-    row_ = std::clamp(row_ + rows, 0, kBoardRows - 1);
-    col_ = std::clamp(col_ + cols, 0, kBoardCols - 1);
+    row_ += rows;
+    col_ += cols;
+    keepOnBoard();
     placeCursor();
     if (lifted_) sendMove();
+}
+
+bool KeyboardPlay::fitsAtTarget() const {
+    const LumoBoardScene* scene = game::runningBoardScene();
+    if (scene == nullptr || !piece_) return false;
+    // The game's own preview of this piece marks the cells; the test looks past it.
+    BoardRules::BoardCells cells = scene->boardCells();
+    for (BoardRules::CellState& cell : cells) {
+        if (!cell.occupied) cell.previewed = false;
+    }
+    return BoardRules::fitAt(cells, LumoBoardScene::footprintOf(*piece_), row_, col_).fits;
 }
 
 void KeyboardPlay::sendMove() {
@@ -167,6 +226,7 @@ void KeyboardPlay::frame() {
         putBack();
         return;
     }
+    placeCursor();  // a line may have cleared under the piece
     if (lifted_ || ++framesHeld_ < kLiftFrames) return;
     // The game may not have taken the piece (input locked by an explosion, say).
     if (piece_->anchorTile == nullptr || piece_->parent() != scene || scene->selectedPiece != piece_.get()) {
@@ -180,13 +240,22 @@ void KeyboardPlay::frame() {
 
 void KeyboardPlay::placeCursor() {
     LumoBoardScene* scene = game::runningBoardScene();
-    if (scene == nullptr) return;
+    if (scene == nullptr || !piece_) return;
     if (!cursor_) {
-        cursor_ = CellCursor::create();
+        cursor_ = PieceCursor::create();
         if (!cursor_) return;
         scene->addChild(cursor_.get(), kCursorOrder);
     }
-    cursor_->setPosition(scene->getPointByRowCol(row_, col_));
+    const engine::Vec2 anchor = scene->getPointByRowCol(row_, col_);
+    std::vector<engine::Vec2> cells;
+    for (const auto& [dr, dc] : cellOffsets(*piece_))
+        cells.push_back(scene->getPointByRowCol(row_ + dr, col_ + dc) - anchor);
+    cursor_->setPosition(anchor);
+    static_cast<PieceCursor*>(cursor_.get())->setCells(std::move(cells), fitsAtTarget());
+}
+
+bool KeyboardPlay::targetFits() const {
+    return cursor_ && static_cast<const PieceCursor*>(cursor_.get())->fits();
 }
 
 void KeyboardPlay::mouseDown() {

@@ -4,11 +4,14 @@
 // same number again puts it back. The host sends the touches a mouse drag would send
 // (touch 0), so every rule stays the game's. The keys work only in a game scene with no
 // dialog open; there the game ignores keys, so Escape, Backspace and Enter keep their
-// meaning. A frame around the target cell shows where the piece goes.
+// meaning. The target keeps the whole piece on the board, and a frame around each of its
+// cells shows where it goes: gold where it fits, red where the drop would send it home.
+#include "core/GameRecords.h"
 #include "engine/geometry.h"
 #include "engine/object.h"
 #include "pieces/LumoPendingPoint.h"
 
+class LumoPendingPoint;
 namespace engine {
 class Node;
 }
@@ -39,10 +42,19 @@ public:
     [[nodiscard]] bool lifting() const { return holding() && !lifted_; }
     [[nodiscard]] int targetRow() const { return row_; }
     [[nodiscard]] int targetCol() const { return col_; }
-    /// The frame around the target cell while a piece is held, else null.
+    /// The frames around the piece's cells while a piece is held, else null.
     [[nodiscard]] engine::Node* cursor() const { return cursor_.get(); }
+    /// Whether the held piece fits where the cursor stands (false with none held).
+    [[nodiscard]] bool targetFits() const;
 
 private:
+    /// The anchor cells from which every cell of the piece is on the board.
+    struct Reach {
+        int firstRow = 0, lastRow = kBoardRows - 1, firstCol = 0, lastCol = kBoardCols - 1;
+    };
+    static Reach reachOf(const LumoPendingPoint& piece);
+    void keepOnBoard();
+    [[nodiscard]] bool fitsAtTarget() const;
     static bool gameTakesKeys();
     void pick(int slot);
     void putBack();
@@ -56,6 +68,7 @@ private:
     engine::Retained<LumoPendingPoint> piece_;
     int row_ = 4;
     int col_ = 4;
+    Reach reach_;
     long framesHeld_ = 0;
     bool lifted_ = false;
     engine::Vec2 start_;

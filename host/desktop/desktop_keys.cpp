@@ -1,5 +1,7 @@
 #include "desktop_keys.h"
 
+#include "escape_key.h"
+
 namespace lumo::desktop {
 
 std::optional<host::PlayKey> playKeyOf(SDL_Keycode key) {
@@ -28,14 +30,27 @@ std::optional<host::PlayKey> playKeyOf(SDL_Keycode key) {
     }
 }
 
-void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java) {
+bool escapeWithKeyboard(KeyboardPlay& keyboard) {
+    if (!keyboard.holding()) return escapeWayOut();
+    keyboard.mouseDown();  // as when the mouse takes over: the piece goes home
+    return true;
+}
+
+void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java,
+                        HowToPlay* help) {
     events.setBeforeMouseDown([&keyboard] { keyboard.mouseDown(); });
-    events.setHostKeys([&keyboard, &events, java](const SDL_KeyboardEvent& k) {
+    events.setHostKeys([&keyboard, &events, java, help](const SDL_KeyboardEvent& k) {
         if (k.type == SDL_KEYUP) {
             const int code = EventTranslator::engineKeyCode(k.keysym.sym);
-            return code != 0 && java != nullptr && java->keyReleased(code);
+            if (code != 0 && java != nullptr && java->keyReleased(code)) return true;
         }
-        if (events.mouseHeld() || (java != nullptr && java->leaderboards() != nullptr)) return false;
+        const bool overlayOpen = java != nullptr && (java->leaderboards() != nullptr || java->overlay() != nullptr);
+        if (!overlayOpen && !events.mouseHeld() && help != nullptr && help->key(k)) {
+            if (keyboard.holding()) keyboard.mouseDown();  // the card covers the game: the piece goes home
+            return true;
+        }
+        if (k.type == SDL_KEYUP) return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && escapeWithKeyboard(keyboard);
+        if (events.mouseHeld() || overlayOpen) return false;
         const std::optional<host::PlayKey> key = playKeyOf(k.keysym.sym);
         return key && keyboard.keyDown(*key);
     });

@@ -63,7 +63,7 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
     const bool offscreen = options.mode != HostMode::Window && options.mode != HostMode::StartBench;
     engine::Java::shared().setBackend(
-        makeJavaSide({.disabled = options.noJava || offscreen, .jar = data.javaJar}));
+        makeJavaSide({.offscreen = offscreen, .disabled = options.noJava, .jar = data.javaJar}));
     return context;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The app's Java side for the desktop host: the jar built from java/ in a Java VM inside
-// the process (host/jni). Without the jar, or when the VM cannot start, the game runs with
-// no Java side, as with --no-java.
+// the process (host/jni). Without the jar, or when the VM cannot start, the window runs
+// with no Java side, as with --no-java, and the host answers what a player would miss
+// (java_less_side.h). Offscreen modes get no Java side at all.
 #include <memory>
 #include <string>
 
@@ -10,7 +11,8 @@
 namespace lumo::desktop {
 
 struct JavaSideOptions {
-    bool disabled = false;  ///< --no-java
+    bool offscreen = false;  ///< screenshots and benches: nothing is shown to a player
+    bool disabled = false;   ///< --no-java
     std::string jar;        ///< the jar to run
 };
 

@@ -25,6 +25,14 @@ SdlLibraries::SdlLibraries(Uint32 sdlSubsystems) {
     ttf_ = true;
     // Smooth scaling for zoomed windows and scaled sprites.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    letFocusingClicksThrough();
+}
+
+void letFocusingClicksThrough() {
+    // Else SDL drops a click that comes within a few ms of the window taking the focus, which
+    // is every click a window manager turns into "focus this window": the player's first tap
+    // after switching back would do nothing. Finger events are never dropped this way.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 SdlLibraries::~SdlLibraries() {

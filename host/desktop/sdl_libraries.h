@@ -24,4 +24,7 @@ private:
     bool ttf_ = false;
 };
 
+/// The click that focuses the window also reaches the game (SdlLibraries does this).
+void letFocusingClicksThrough();
+
 }  // namespace lumo::desktop

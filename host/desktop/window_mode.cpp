@@ -112,7 +112,8 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
     SaveFailureNotice saveFailures;
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
-    attachKeyboardPlay(events, keyboard, &java);
+    HowToPlay help;
+    attachKeyboardPlay(events, keyboard, &java, &help);
     Uint64 previous = SDL_GetPerformanceCounter();
     std::optional<Uint64> firstFrameAt;
     StartFigures figures;
@@ -137,6 +138,7 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
         java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
         keyboard.frame();
+        help.frame();
 
         saveFailures.update(engine::SettingsStore::shared());
         if (frames.show() && !firstFrameAt) {

@@ -54,9 +54,16 @@ LeaderboardOverlay* JavaFramePump::leaderboards() const {
 }
 
 bool JavaFramePump::keyReleased(int keyCode) {
-    if (!leaderboards_) return false;
-    if (keyCode == engine::KeyBack) leaderboards_->close();
-    return true;
+    // The overlays lie over the game's dialogs: while one is open, no key reaches the game.
+    if (leaderboards_) {
+        if (keyCode == engine::KeyBack) leaderboards_->close();
+        return true;
+    }
+    if (overlay_) {
+        if (keyCode == engine::KeyBack) RewardOverlay::close();
+        return true;
+    }
+    return false;
 }
 
 void JavaFramePump::showLeaderboards() {
@@ -91,7 +98,7 @@ void JavaFramePump::frame() {
                                                                   : notice::AddressKind::Page));
     }
     const int state = callStaticInt(kVideoClass, "overlayState").value_or(0);
-    if (state < static_cast<int>(VideoState::Offered) || state > static_cast<int>(VideoState::Watched)) {
+    if (state < static_cast<int>(VideoState::Playing) || state > static_cast<int>(VideoState::Watched)) {
         hideOverlay();
         return;
     }

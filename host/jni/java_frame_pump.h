@@ -25,7 +25,8 @@ public:
     /// The leaderboards while they are open, else null.
     [[nodiscard]] LeaderboardOverlay* leaderboards() const;
     /// A key released (engine key code); true when the host's overlays took it from the
-    /// game: while the leaderboards are open every key is theirs, and back closes them.
+    /// game: while the leaderboards or the video are open every key is theirs, and back
+    /// closes them.
     bool keyReleased(int keyCode);
 
 private:

@@ -27,22 +27,16 @@ bool RewardOverlay::init() {
     engine::ui::Widget* panel = addCentredLayout(this, "host_video.json");
     if (panel == nullptr) return false;
     caption_ = panel->requireAs<engine::ui::Text>("videoCaption");
-    watch_ = bindButton(panel, "btnwatch", "watch");
-    close_ = bindButton(panel, "btnclose", "close");
-    if (caption_ == nullptr || watch_ == nullptr || close_ == nullptr) return false;
-    watchBeside_ = watch_->position();
-    closeBeside_ = close_->position();
+    close_ = panel->requireAs<engine::ui::Button>("btnclose");
+    if (caption_ == nullptr || close_ == nullptr) return false;
+    close_->setTouchHandler([](engine::Object*, engine::ui::TouchEvent event) {
+        if (event == engine::ui::TouchEvent::Ended) close();
+    });
     return true;
 }
 
-engine::ui::Button* RewardOverlay::bindButton(engine::ui::Widget* panel, const char* name,
-                                              const char* javaMethod) {
-    auto* button = panel->requireAs<engine::ui::Button>(name);
-    if (button == nullptr) return nullptr;
-    button->setTouchHandler([javaMethod](engine::Object*, engine::ui::TouchEvent event) {
-        if (event == engine::ui::TouchEvent::Ended) callVideo(javaMethod);
-    });
-    return button;
+void RewardOverlay::close() {
+    callVideo("close");
 }
 
 void RewardOverlay::onEnter() {
@@ -53,9 +47,6 @@ void RewardOverlay::onEnter() {
 void RewardOverlay::show(VideoState state, int secondsLeft) {
     std::string text;
     switch (state) {
-        case VideoState::Offered:
-            text = "Watch a video to play on";
-            break;
         case VideoState::Playing:
             text = "The video plays... " + std::to_string(secondsLeft) + " s";
             break;
@@ -66,10 +57,6 @@ void RewardOverlay::show(VideoState state, int secondsLeft) {
             break;
     }
     if (text != caption_->text()) setCentredText(caption_, text, kCaptionSize);
-    const bool offered = state == VideoState::Offered;
-    watch_->setVisible(offered);
-    // Alone, Close stands in the middle of the panel.
-    close_->setPosition(offered ? closeBeside_ : (closeBeside_ + watchBeside_) * 0.5f);
 }
 
 }  // namespace lumo::jni

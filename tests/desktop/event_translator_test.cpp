@@ -1,5 +1,6 @@
 #include "event_translator.h"
 
+#include <SDL_hints.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
+#include "sdl_libraries.h"
 
 namespace lumo::desktop {
 namespace {
@@ -192,6 +194,15 @@ TEST_F(EventTranslatorTest, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {
     send(window(SDL_WINDOWEVENT_SHOWN));
     EXPECT_EQ(app.foregrounds, 1);
     EXPECT_FALSE(events.inBackground());
+}
+
+// SDL drops a click that lands within a few ms of the window taking the focus unless told
+// otherwise; a window manager's click-to-focus is exactly that click.
+TEST(SdlLibrariesTest, TheClickThatFocusesTheWindowReachesTheGame) {
+    SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+    const SdlLibraries libraries(0);
+    ASSERT_TRUE(libraries.ok()) << libraries.error();
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
 }  // namespace

@@ -2,7 +2,16 @@
 // leaderboards on the generated dialog art, and the screen without a banner's strip.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "bridge/LumoPlatform.h"
+#include "core/GameConfig.h"
+#include "core/GameManage.h"
+#include "engine/platform.h"
+#include "java_frame_pump.h"
+#include "java_less_side.h"
 #include "engine/java.h"
 #include "frame_probe.h"
 #include "game_frame_fixture.h"
@@ -48,19 +57,26 @@ protected:
     }
 };
 
-TEST_F(HostOverlaysFrame, TheVideoOfferIsDrawnOnItsGeneratedPanel) {
+TEST_F(HostOverlaysFrame, TheVideoIsDrawnOnItsGeneratedPanel) {
     ASSERT_TRUE(startClassic());
     engine::Retained<jni::RewardOverlay> overlay(jni::RewardOverlay::create());
     ASSERT_TRUE(overlay);
     engine::Stage::shared().runningScene()->addChild(overlay.get(), jni::RewardOverlay::kDrawingOrder);
-    overlay->show(jni::VideoState::Offered, 0);
-    for (const char* file :
-         {"panel_video.png", "btn_video_watch.png", "btn_video_close.png", "video_badge.png"})
-        EXPECT_TRUE(drawsImage(file)) << file;
-    EXPECT_GE(judgedPointsOf(*overlay->watchButton()->parent(), "video-offer"), 10);
     overlay->show(jni::VideoState::Playing, 3);
-    EXPECT_FALSE(drawsImage("btn_video_watch.png")) << "Watch stays while the video plays";
-    testing::keepShot(*shoot(), "video-playing");
+    for (const char* file : {"panel_video.png", "btn_video_close.png", "video_badge.png"})
+        EXPECT_TRUE(drawsImage(file)) << file;
+    EXPECT_GE(judgedPointsOf(*overlay->closeButton()->parent(), "video-playing"), 10);
+    // Caption, badge and Close stand on the panel's middle line, whatever the caption says.
+    const engine::ui::Widget& panel = *static_cast<engine::ui::Widget*>(overlay->closeButton()->parent());
+    const float middle = panel.contentSize().width * 0.5f;
+    for (const char* name : {"videoCaption", "videoIcon", "btnclose"}) {
+        const engine::ui::Widget* w = panel.findAs<engine::ui::Widget>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FLOAT_EQ(w->position().x, middle) << name;
+    }
+    overlay->show(jni::VideoState::Watched, 0);
+    EXPECT_EQ(overlay->caption(), "Reward earned!");
+    testing::keepShot(*shoot(), "video-earned");
 }
 
 TEST_F(HostOverlaysFrame, TheLeaderboardsShowBothModesBestScoresOnTheirPanel) {
@@ -74,6 +90,29 @@ TEST_F(HostOverlaysFrame, TheLeaderboardsShowBothModesBestScoresOnTheirPanel) {
     EXPECT_TRUE(drawsImage("best_digits.png"));
     ASSERT_FALSE(overlay->children().empty());
     EXPECT_GE(judgedPointsOf(*overlay->children().front(), "leaderboards"), 10);
+}
+
+// Without a Java side no button is dead: the leaderboards show the game's own best scores,
+// and the store page opens through the desktop's opener.
+TEST_F(HostOverlaysFrame, WithoutJavaTheLeaderboardsShowTheBestScoresTheGameKeeps) {
+    engine::Java::shared().setBackend(std::make_unique<JavaLessSide>());
+    engine::Platform::shared().setBackend(std::make_unique<engine::RecordingPlatform>());
+    ASSERT_TRUE(run({"launch"}));
+    GameManage::playerData.maxScore = 4321;
+    GameManage::playerData.bombMaxScore = 0;  // none yet
+    jni::JavaFramePump pump;
+    ASSERT_TRUE(run({"tap-widget btnpaihang"}));
+    pump.frame();
+    ASSERT_NE(pump.leaderboards(), nullptr) << "the leaderboard button did nothing";
+    EXPECT_EQ(pump.leaderboards()->classicScore(), "4321");
+    EXPECT_EQ(pump.leaderboards()->bombScore(), "0");
+    EXPECT_TRUE(pump.keyReleased(engine::KeyBack));
+    pump.frame();
+    EXPECT_EQ(pump.leaderboards(), nullptr) << "Escape left them open";
+
+    engine::Platform::shared().takeAddresses();
+    ASSERT_TRUE(run({"tap-widget btnrate"}));
+    EXPECT_EQ(engine::Platform::shared().takeAddresses(), std::vector<std::string>{GameConfig::storePageAddress});
 }
 
 // With the desktop's Java side the banner's height is 0: the scenes leave no strip for one.

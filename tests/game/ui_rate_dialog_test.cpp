@@ -11,7 +11,7 @@
 namespace {
 
 const std::string kMailStart =
-    std::string("mailto:") + GameConfig::feedbackAddress + "?subject=Lumo Block Puzzle&body=";
+    std::string("mailto:") + GameConfig::feedbackAddress + "?subject=Lumo%20Block%20Puzzle&body=";
 
 class RateDialogTest : public UiTestFixture {
 protected:
@@ -123,14 +123,13 @@ TEST_P(RateDialogMailTest, TheMailListsTheReasonsInTheFormsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, RateDialogMailTest,
-    ::testing::Values(MailCase{{"s_btnTwo", "s_btnOne"}, "-- Too many ads.<br><br>Other Reason:<br>"},
+    ::testing::Values(MailCase{{"s_btnTwo", "s_btnOne"}, "--%20Too%20many%20ads.%0D%0A%0D%0AOther%20Reason%3A%0D%0A"},
                       MailCase{{"s_btnFive", "s_btnFour", "s_btnThree"},
-                               "-- Poor design.<br>-- It's too hard.<br>-- It's boring.<br>"},
-                      MailCase{
-                          {"s_btnTwo", "s_btnFive", "s_btnFour", "s_btnThree", "s_btnOne"},
-                          "-- Too many ads.<br>-- Poor design.<br>-- It's too hard.<br>-- It's boring.<br>"
-                          "<br>Other Reason:<br>"},
-                      MailCase{{"s_btnOne", "s_btnThree", "s_btnOne"}, "-- Poor design.<br>"}));
+                               "--%20Poor%20design.%0D%0A--%20It%27s%20too%20hard.%0D%0A--%20It%27s%20boring.%0D%0A"},
+                      MailCase{{"s_btnTwo", "s_btnFive", "s_btnFour", "s_btnThree", "s_btnOne"},
+                               "--%20Too%20many%20ads.%0D%0A--%20Poor%20design.%0D%0A--%20It%27s%20too%20hard.%0D%0A"
+                               "--%20It%27s%20boring.%0D%0A%0D%0AOther%20Reason%3A%0D%0A"},
+                      MailCase{{"s_btnOne", "s_btnThree", "s_btnOne"}, "--%20Poor%20design.%0D%0A"}));
 
 TEST_F(RateDialogTest, TheThirdRefusalOnEitherPanelStopsTheOffer) {
     struct Refusal {

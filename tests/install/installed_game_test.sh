@@ -12,15 +12,17 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mv "$work/prefix" "$work/moved"
-for f in bin/lumo bin/lumo-script share/lumo/lumo-java.jar share/lumo/res/gameui/elements.plist \
-         share/applications/lumo.desktop share/icons/hicolor/256x256/apps/lumo.png share/man/man6/lumo.6; do
+for f in games/lumo games/lumo-script share/lumo/lumo-java.jar share/lumo/res/gameui/elements.plist \
+         share/applications/lumo.desktop share/icons/hicolor/256x256/apps/lumo.png share/man/man6/lumo.6.gz \
+         share/man/man6/lumo-script.6.gz share/doc/lumo/runner.md share/doc/lumo/copyright \
+         share/doc/lumo/changelog.gz share/metainfo/org.lumopuzzle.lumo.metainfo.xml; do
   [ -e "$work/moved/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
 "$build/host/desktop/lumo" --settings "$work/built.lumo" --screenshot "$work/built.png" --frames 30 2>/dev/null
 
 shoot_installed() {
-  "$work/moved/bin/lumo" --verbose --settings "$work/installed.lumo" --screenshot "$work/installed.png" \
+  "$work/moved/games/lumo" --verbose --settings "$work/installed.lumo" --screenshot "$work/installed.png" \
     --frames 30 2>"$work/log"
 }
 # Mounting over the trees needs a private mount namespace; without one, the log line that

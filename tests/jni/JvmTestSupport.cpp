@@ -117,18 +117,19 @@ std::string callString(const char* classPath, const char* name) {
         e, static_cast<jstring>(callStaticObject(e, classPath, name, "()Ljava/lang/String;")));
 }
 
-void setVideoTimings(long long loadMillis, long long playMillis) {
+void setVideoTimings(long long loadMillis, long long playMillis, long long earnedMillis) {
     JNIEnv* e = env();
     if (e == nullptr) return;
     LocalFrame frame(e);
     jclass video = e->FindClass("com/pellu/tools/RewardVideo");
-    jmethodID use = video != nullptr ? e->GetStaticMethodID(video, "useTimings", "(JJ)V") : nullptr;
+    jmethodID use = video != nullptr ? e->GetStaticMethodID(video, "useTimings", "(JJJ)V") : nullptr;
     if (use == nullptr) {
         e->ExceptionClear();
         ADD_FAILURE() << "no RewardVideo.useTimings";
         return;
     }
-    e->CallStaticVoidMethod(video, use, static_cast<jlong>(loadMillis), static_cast<jlong>(playMillis));
+    e->CallStaticVoidMethod(video, use, static_cast<jlong>(loadMillis), static_cast<jlong>(playMillis),
+                           static_cast<jlong>(earnedMillis));
     if (e->ExceptionCheck()) {
         e->ExceptionDescribe();
         ADD_FAILURE() << "RewardVideo.useTimings threw";

@@ -21,8 +21,9 @@ std::vector<std::string> callStrings(const char* classPath, const char* name);
 /// Calls a static method of signature "()V" or "()Ljava/lang/String;" (result as UTF-8).
 void callVoid(const char* classPath, const char* name);
 std::string callString(const char* classPath, const char* name);
-/// RewardVideo.useTimings(loadMillis, playMillis).
-void setVideoTimings(long long loadMillis, long long playMillis);
+/// RewardVideo.useTimings(loadMillis, playMillis, earnedMillis); by default "Reward earned!"
+/// stays for longer than a test runs.
+void setVideoTimings(long long loadMillis, long long playMillis, long long earnedMillis = 600'000);
 /// java.lang.System.setProperty(key, value).
 void setSystemProperty(const std::string& key, const std::string& value);
 /// java.util.Locale.setDefault(Locale.forLanguageTag(tag)).

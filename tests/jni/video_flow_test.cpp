@@ -26,7 +26,7 @@ protected:
         JniGameTest::TearDown();
     }
 
-    /// Loads a video, has the game show it and pumps once: the overlay is up.
+    /// Loads a video, has the game show it and pumps once: the video plays.
     void offerVideo() {
         LumoPlatform::loadVedioAd();
         ASSERT_TRUE(LumoPlatform::isVedioAdReady());
@@ -40,48 +40,59 @@ protected:
     std::optional<lumo::jni::JavaFramePump> pump{std::in_place};
 };
 
-enum class Tap { Watch, Close };
-
 struct FlowCase {
     const char* label;
     long long playMillis;
-    std::vector<Tap> taps;
+    long long earnedMillis;
+    bool closeFirst;  // the player clicks Close (or presses Escape) at the first frame
     int rewards;
     int gameOvers;
 };
 
+// The player chose the video in the game's dialog: it plays at once and the game goes on by
+// itself, hearing what it would hear from a phone's ad service.
 TEST_F(VideoFlowTest, TheOutcomeReachesTheSceneWhenTheHostPumps) {
     const FlowCase cases[] = {
-        {"watched to the end (4 5 1)", 0, {Tap::Watch, Tap::Close}, 1, 0},
-        {"closed without watching (4 1)", 0, {Tap::Close}, 0, 1},
-        {"closed while playing (4 1)", 60'000, {Tap::Watch, Tap::Close}, 0, 1},
+        {"played to the end, closes by itself (4 5 1)", 0, 0, false, 1, 0},
+        {"closed while 'Reward earned!' shows (4 5 1)", 0, 600'000, true, 1, 0},
+        {"closed while playing (4 1)", 600'000, 0, true, 0, 1},
     };
     for (const FlowCase& c : cases) {
         scene->rewards = scene->gameOvers = 0;
-        jni_test::setVideoTimings(0, c.playMillis);
-        offerVideo();
-        EXPECT_FALSE(GameManage::isRewarded) << c.label;  // the reset (4) came first
-        for (Tap t : c.taps) {
-            RewardOverlay* overlay = pump->overlay();
-            ASSERT_NE(overlay, nullptr) << c.label;
-            tap(t == Tap::Watch ? overlay->watchButton() : overlay->closeButton());
-            EXPECT_EQ(scene->rewards + scene->gameOvers, 0) << c.label << ": delivered before the pump";
+        jni_test::setVideoTimings(0, c.playMillis, c.earnedMillis);
+        LumoPlatform::loadVedioAd();
+        ASSERT_TRUE(LumoPlatform::isVedioAdReady()) << c.label;
+        // Case by case, only the reset (4) keeps the last reward from counting again.
+        LumoPlatform::showVedioAd();
+        if (c.closeFirst) {
             pump->frame();
+            ASSERT_NE(pump->overlay(), nullptr) << c.label;
+            tap(pump->overlay()->closeButton());
         }
+        EXPECT_EQ(scene->rewards + scene->gameOvers, 0) << c.label << ": delivered before the pump";
+        pump->frame();
         EXPECT_EQ(scene->rewards, c.rewards) << c.label;
         EXPECT_EQ(scene->gameOvers, c.gameOvers) << c.label;
         EXPECT_EQ(pump->overlay(), nullptr) << c.label;
     }
 }
 
+TEST_F(VideoFlowTest, TheBackKeyClosesTheVideoAndNoKeyReachesTheGameBelowIt) {
+    jni_test::setVideoTimings(0, 600'000);
+    offerVideo();
+    EXPECT_TRUE(pump->keyReleased(engine::KeyEnter)) << "Enter went to the game under the video";
+    EXPECT_NE(pump->overlay(), nullptr);
+    EXPECT_TRUE(pump->keyReleased(engine::KeyBack));
+    pump->frame();
+    EXPECT_EQ(pump->overlay(), nullptr);
+    EXPECT_EQ(scene->gameOvers, 1);
+    EXPECT_FALSE(pump->keyReleased(engine::KeyBack)) << "taken with nothing open";
+}
+
 TEST_F(VideoFlowTest, TheOverlayShowsTheVideoAsItGoesOn) {
     jni_test::setVideoTimings(0, 60'000);
     offerVideo();
-    EXPECT_TRUE(pump->overlay()->watchButton()->visible());
-    tap(pump->overlay()->watchButton());
-    pump->frame();
     EXPECT_EQ(pump->overlay()->caption(), "The video plays... 60 s");
-    EXPECT_FALSE(pump->overlay()->watchButton()->visible());
 
     jni_test::setVideoTimings(0, 0);  // the video is over
     pump->frame();

@@ -46,7 +46,7 @@ REQUIRED_WIDGETS = {
                             **{"s_btn" + n: "button" for n in ("One", "Two", "Three", "Four", "Five")}),
     "common_sure.json": {"btnyes": "button", "btnno": "button", "Image_1": "picture", "textexp": "text"},
     # Drawn by the desktop host.
-    "host_video.json": {"videoTitle": "text", "videoCaption": "text", "btnwatch": "button", "btnclose": "button"},
+    "host_video.json": {"videoTitle": "text", "videoCaption": "text", "btnclose": "button"},
     "host_leaders.json": {"classicScore": "digits", "bombScore": "digits"},
 }
 REASON_TITLES = {"s_btnOne": "Too many ads", "s_btnTwo": "Other reason", "s_btnThree": "Poor design",

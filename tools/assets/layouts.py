@@ -134,15 +134,15 @@ def quit_question():
 
 
 def host_video():
-    """The desktop host's simulated rewarded video; the caption changes as the video plays."""
+    """The desktop host's simulated rewarded video: it plays at once and closes by itself, the
+    caption counting down under the badge; Close ends it early. Everything on the middle line."""
     w, h = 600, 360
     return document(panel("videoRoot", 0, 0, w, h, anchor=MIDDLE, children=[
         picture("videoBg", "panel_video.png", w / 2, h / 2),
         text("videoTitle", "Rewarded video", w / 2, h - 52, 40),
-        picture("videoIcon", "video_badge.png", 90, 200),
-        text("videoCaption", "Watch a video to play on", w / 2 + 50, 200, 28, SOFT, anchor=MIDDLE),
-        button("btnwatch", "btn_video_watch.png", 165, 75),
-        button("btnclose", "btn_video_close.png", 435, 75),
+        picture("videoIcon", "video_badge.png", w / 2, 194),
+        text("videoCaption", "Watch a video to play on", w / 2, 112, 28, SOFT, anchor=MIDDLE),
+        button("btnclose", "btn_video_close.png", w / 2, 48),
     ]))
 
 

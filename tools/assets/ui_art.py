@@ -360,7 +360,6 @@ def make(out, tiles):
         "panel_offer.png": panel(560, 560),
         # Drawn by the desktop host over the game: the simulated video and the leaderboards.
         "panel_video.png": panel(600, 360),
-        "btn_video_watch.png": pill(220, 84, GREEN, "Watch", 34, icons.video),
         "btn_video_close.png": pill(220, 84, "#5B6190", "Close", 34),
         "panel_leaders.png": panel(560, 460),
         "leaders_row.png": leaders_row(),

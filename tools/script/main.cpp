@@ -1,6 +1,7 @@
 // lumo-script [--assets DIR] [SCENARIO]: runs a scenario file (or standard input) through
 // the game, headless. Exit status 0 when every command succeeded, 1 after an error in the
 // scenario, 2 for a bad command line or an unreadable file.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,10 +11,22 @@
 
 namespace {
 
+/// The runner's manual: installed beside the game (<prefix>/share/doc/lumo), else the source tree's.
+std::string runnerManual() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = self.parent_path().parent_path() / "share/doc/lumo/runner.md";
+        if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
+    }
+    return "docs/runner.md";
+}
+
 int usage() {
     std::cerr << "usage: lumo-script [--assets DIR] [SCENARIO | -]\n"
                  "Runs the scenario (standard input when none or '-') and prints JSON dumps.\n"
-                 "The language is described in docs/runner.md.\n";
+                 "The language is described in "
+              << runnerManual() << ".\n";
     return 2;
 }
 

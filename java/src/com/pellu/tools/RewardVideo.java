@@ -1,41 +1,48 @@
 package com.pellu.tools;
 
 /**
- * A simulated rewarded video. Loading takes a short while of wall time; showing opens an
- * offer that the host draws from {@link #overlayState()} and answers with {@link #watch()}
- * and {@link #close()}. The game hears 4 when the offer opens, 5 once the video has played
- * to the end and 1 when the offer closes. As a phone's ad service does, it loads a video
- * when the app starts ({@link #preload()}) and the next one as soon as one is shown, so
- * every scene finds one ready without asking first.
+ * A simulated rewarded video. Loading takes a short while of wall time; showing plays the
+ * video at once (the player already chose to watch it in the game's own dialog), the host
+ * drawing it from {@link #overlayState()}. Once it has played, "Reward earned!" shows for a
+ * moment and the video closes by itself; {@link #close()} ends it early. The game hears 4
+ * when the video starts, 5 once it has played to the end and 1 when it closes. As a phone's
+ * ad service does, it loads a video when the app starts ({@link #preload()}) and the next
+ * one as soon as one is shown, so every scene finds one ready without asking first.
  */
 public final class RewardVideo {
     public static final int HIDDEN = 0;
-    public static final int OFFERED = 1;
     public static final int PLAYING = 2;
     public static final int WATCHED = 3;
 
     private static final long DEFAULT_LOAD_MILLIS = 500;
     private static final long DEFAULT_PLAY_MILLIS = 3000;
+    private static final long DEFAULT_EARNED_MILLIS = 1200;
 
     private static long loadNanos = millisToNanos(DEFAULT_LOAD_MILLIS);
     private static long playNanos = millisToNanos(DEFAULT_PLAY_MILLIS);
+    private static long earnedNanos = millisToNanos(DEFAULT_EARNED_MILLIS);
 
     private static boolean loading;
     private static boolean loaded;
     private static long loadStartedAt;
     private static int state = HIDDEN;
     private static long playStartedAt;
+    private static long watchedAt;
 
     private RewardVideo() {}
 
-    /** How long a load and a video take (defaults: 500 ms and 3000 ms). */
-    public static void useTimings(long loadMillis, long playMillis) {
+    /**
+     * How long a load and a video take and how long "Reward earned!" shows before the video
+     * closes (defaults: 500 ms, 3000 ms and 1200 ms).
+     */
+    public static void useTimings(long loadMillis, long playMillis, long earnedMillis) {
         loadNanos = millisToNanos(loadMillis);
         playNanos = millisToNanos(playMillis);
+        earnedNanos = millisToNanos(earnedMillis);
     }
 
     static void reset() {
-        useTimings(DEFAULT_LOAD_MILLIS, DEFAULT_PLAY_MILLIS);
+        useTimings(DEFAULT_LOAD_MILLIS, DEFAULT_PLAY_MILLIS, DEFAULT_EARNED_MILLIS);
         loading = false;
         loaded = false;
         state = HIDDEN;
@@ -74,11 +81,13 @@ public final class RewardVideo {
             return;
         }
         loaded = false;
-        state = OFFERED;
+        state = PLAYING;
+        playStartedAt = System.nanoTime();
         load();  // the next one, while this one is on screen
+        advance();
     }
 
-    /** HIDDEN, OFFERED, PLAYING or WATCHED; the host polls it once per frame. */
+    /** HIDDEN, PLAYING or WATCHED; the host polls it once per frame. */
     public static int overlayState() {
         advance();
         return state;
@@ -92,21 +101,16 @@ public final class RewardVideo {
         return (int) Math.max(1, (left + 999_999_999L) / 1_000_000_000L);
     }
 
-    public static void watch() {
-        advance();
-        if (state != OFFERED) return;
-        state = PLAYING;
-        playStartedAt = System.nanoTime();
-        advance();
-    }
-
-    /** Closes the offer at any point; a video cut short earns nothing. */
+    /** Closes the video at any point; one cut short earns nothing. */
     public static void close() {
         advance();
-        if (state == HIDDEN) return;
+        if (state != HIDDEN) finish();
+    }
+
+    private static void finish() {
         state = HIDDEN;
         PelluJavaBridge.postVideoEvent(PelluJavaBridge.VIDEO_CLOSED);
-        load();  // the next offer should not wait for a scene to ask
+        load();  // the next video should not wait for a scene to ask
     }
 
     private static void advance() {
@@ -117,8 +121,10 @@ public final class RewardVideo {
         }
         if (state == PLAYING && now - playStartedAt >= playNanos) {
             state = WATCHED;
+            watchedAt = now;
             PelluJavaBridge.postVideoEvent(PelluJavaBridge.VIDEO_REWARDED);
         }
+        if (state == WATCHED && now - watchedAt >= earnedNanos) finish();
     }
 
     private static long millisToNanos(long millis) {
