@@ -8,6 +8,7 @@
 #include "board/BoardRules.h"
 #include "core/GameRecords.h"
 #include "engine/stage.h"
+#include "escape_key.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 
@@ -260,6 +261,12 @@ bool KeyboardPlay::targetFits() const {
 
 void KeyboardPlay::mouseDown() {
     if (holding()) putBack();
+}
+
+bool KeyboardPlay::escape() {
+    if (!holding()) return escapeWayOut();
+    putBack();
+    return true;
 }
 
 }  // namespace lumo::host

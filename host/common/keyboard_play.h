@@ -36,6 +36,9 @@ public:
     void frame();
     /// The mouse button goes down: both would be touch 0, so a held piece goes back first.
     void mouseDown();
+    /// Escape released: a held piece goes back; else Escape's way out (escape_key.h). True
+    /// when the game should not also see it as the back key.
+    bool escape();
 
     [[nodiscard]] bool holding() const { return slot_ >= 0; }
     /// A piece is held and still waits for its lift: the host must keep the frames coming.

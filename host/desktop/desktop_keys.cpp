@@ -1,7 +1,5 @@
 #include "desktop_keys.h"
 
-#include "escape_key.h"
-
 namespace lumo::desktop {
 
 std::optional<host::PlayKey> playKeyOf(SDL_Keycode key) {
@@ -30,12 +28,6 @@ std::optional<host::PlayKey> playKeyOf(SDL_Keycode key) {
     }
 }
 
-bool escapeWithKeyboard(KeyboardPlay& keyboard) {
-    if (!keyboard.holding()) return escapeWayOut();
-    keyboard.mouseDown();  // as when the mouse takes over: the piece goes home
-    return true;
-}
-
 void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java,
                         HowToPlay* help) {
     events.setBeforeMouseDown([&keyboard] { keyboard.mouseDown(); });
@@ -49,7 +41,7 @@ void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::Ja
             if (keyboard.holding()) keyboard.mouseDown();  // the card covers the game: the piece goes home
             return true;
         }
-        if (k.type == SDL_KEYUP) return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && escapeWithKeyboard(keyboard);
+        if (k.type == SDL_KEYUP) return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && keyboard.escape();
         if (events.mouseHeld() || overlayOpen) return false;
         const std::optional<host::PlayKey> key = playKeyOf(k.keysym.sym);
         return key && keyboard.keyDown(*key);

@@ -17,12 +17,8 @@ using host::KeyboardPlay;
 /// The play key of an SDL key (1, 2, 3 also on the keypad, the arrows, Space); none for others.
 std::optional<host::PlayKey> playKeyOf(SDL_Keycode key);
 
-/// Escape released: a held piece goes back; else Escape's way out (escape_key.h). True when
-/// the game should not also see it as the back key.
-bool escapeWithKeyboard(KeyboardPlay& keyboard);
-
 /// Hands `events`' keys and mouse to `keyboard`: the host's overlays (when `java` is given)
-/// take released keys first, then Escape goes to escapeWithKeyboard; while no overlay is
+/// take released keys first, then Escape goes to `keyboard.escape()`; while no overlay is
 /// open and the mouse is not held, the play keys go to `keyboard`; the mouse going down
 /// ends a keyboard drag.
 /// With `help`, the how-to-play card takes its keys after the overlays (how_to_play.h).

@@ -28,6 +28,8 @@ constexpr double longestStep = 0.25;
 constexpr double wakeStep = 1.0 / 60.0;
 // What the Java side posts: video event codes; 0 when nothing waits.
 constexpr int kNoEvent = 0;
+// The page's code for Escape (lumo-page.js), the phone's back key.
+constexpr int kEscapeCode = 6;
 
 EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
 EM_JS(void, pageAnnounce, (const char* words), { lumoPage.announce(UTF8ToString(words)); });
@@ -137,6 +139,8 @@ bool WebPage::holdForStore() {
 void WebPage::deliver(const QueuedInput& input) {
     engine::Stage& stage = engine::Stage::shared();
     if (input.key) {
+        // Escape as at a desktop: a held piece goes home, a dialog's way out, else the back key.
+        if (input.id == kEscapeCode && keyboard_.escape()) return;
         stage.keyReleased(input.id);
         return;
     }

@@ -94,7 +94,7 @@ const dialogs = (page) => page.evaluate(() => [...document.querySelectorAll("#ov
       await page.evaluate(() => window.lumo.run("drag 0 9 0\nwait 0.2"));
       await waitToSay(page, /^Score 160, 1 line cleared$/);
     }],
-    ["1, 2, 3, the arrows and Space play a piece as on the desktop", async () => {
+    ["1, 2, 3, the arrows, Space and Escape play as on the desktop", async () => {
       await h.clearStorage(browser.context, server.url);
       const page = await h.openPage(browser.context, server.url);
       await page.evaluate((text) => window.lumo.run(text), resumeClassic);
@@ -109,6 +109,10 @@ const dialogs = (page) => page.evaluate(() => [...document.querySelectorAll("#ov
       const after = await page.evaluate(() => window.lumo.dump());
       h.check(after.score === before.score + 10 && occupied(after) === occupied(before) + 1,
         "the keys did not place one tile: score " + before.score + " -> " + after.score);
+      // Escape as at a desktop: with nothing held it opens Pause, which the live region names.
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => window.lumo.dump().dialogs.includes("LumoPauseSence"), null, { timeout: 5000 });
+      await waitToSay(page, /^Paused/);
       h.check(page.problems.length === 0, "console errors: " + page.problems.join(" | "));
     }],
     ["a still menu asks for no frames; a touch wakes it and it goes still again", async () => {
