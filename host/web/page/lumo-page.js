@@ -21,6 +21,9 @@ const lumoPage = (() => {
   };
   let module = null;
   let storeWaiters = [];
+  const afterFirstFrame = [];
+  // The game's font is asked for now, so that it is there when the module is.
+  const fontLoaded = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
 
   const deviceSize = () => {
     const ratio = window.devicePixelRatio || 1;
@@ -41,8 +44,10 @@ const lumoPage = (() => {
     document.documentElement.dataset.drawn = "1";
     const loading = document.getElementById("loading");
     if (loading) loading.hidden = true;
-    if (page.onFirstFrame) page.onFirstFrame();
+    for (const then of afterFirstFrame.splice(0)) then();
   };
+  /** Runs `then` once the first frame is drawn (at once if it was). */
+  const whenDrawn = (then) => (page.firstFrameAt ? then() : afterFirstFrame.push(then));
 
   // --- frames: one is requested when input, a timer or an action can change something --
   let framePending = false;
@@ -271,10 +276,10 @@ const lumoPage = (() => {
     onRuntimeInitialized: async () => {
       module = window.Module;
       page.startTimes.moduleAt = performance.now();
-      page.audio.preload(module.FS, "/res/snd");
-      const font = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
+      // No sound plays before a gesture: the sounds are decoded after the first frame.
+      whenDrawn(() => setTimeout(() => page.audio.preload(module.FS, "/res/snd"), 0));
       // The drawing worker decodes the pictures while the game launches on this thread.
-      page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
+      page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), fontLoaded]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
       await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
       const launchAt = performance.now();
@@ -288,7 +293,7 @@ const lumoPage = (() => {
   const keepOffline = async () => {
     try {
       const registration = await navigator.serviceWorker.register("sw.js");
-      await new Promise((resolve) => (page.firstFrameAt ? resolve() : (page.onFirstFrame = resolve)));
+      await new Promise(whenDrawn);
       await navigator.serviceWorker.ready;
       const worker = registration.active;
       if (!worker) return;
