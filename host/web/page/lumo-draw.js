@@ -13,6 +13,8 @@ class LumoDraw {
     this.images = new Map(); // path -> ImageBitmap
     this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
     this.frames = 0;
+    this.partialFrames = 0; // frames of which only the changed part was drawn again
+    this.last = null; // the last frame's numbers
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
 
@@ -39,21 +41,75 @@ class LumoDraw {
   draw(heap, start, count) {
     const g = this.context;
     const width = heap[start], height = heap[start + 1];
+    let resized = false;
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
       this.canvas.height = height;
+      resized = true;
     }
+    const frame = heap.subarray(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
+    const damage = resized ? null : this.damage(frame, count);
+    this.last = frame.slice();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
+    g.save();
+    if (damage) {
+      // Only what changed is rasterised again: every command still runs, in order, under the clip.
+      g.beginPath();
+      g.rect(damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]);
+      g.clip();
+    }
     g.fillStyle = "#000";
     g.fillRect(0, 0, width, height);
-    g.save();
     g.beginPath();
     g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
     g.clip();
     for (let i = 0, p = start + LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
     g.restore();
     ++this.frames;
+    if (damage) ++this.partialFrames;
+  }
+
+  /**
+   * The canvas rectangle [x0, y0, x1, y1] that covers every command that differs from the last
+   * frame's, as it was and as it is; null for a whole redraw (a new shape of frame, a frame
+   * sent again unchanged, which means its pictures changed, or most of the canvas changed).
+   */
+  damage(frame, count) {
+    const last = this.last;
+    const stride = LumoDraw.STRIDE, header = LumoDraw.HEADER;
+    if (!last || last.length !== frame.length) return null;
+    for (let i = 0; i < header; ++i) if (last[i] !== frame[i]) return null;
+    const box = [Infinity, Infinity, -Infinity, -Infinity];
+    let changed = 0;
+    for (let i = 0, p = header; i < count; ++i, p += stride) {
+      let same = true;
+      for (let k = 0; k < stride && same; ++k) same = last[p + k] === frame[p + k];
+      if (same) continue;
+      ++changed;
+      LumoDraw.cover(box, last, p);
+      LumoDraw.cover(box, frame, p);
+    }
+    if (!changed) return null;
+    const pad = 2;
+    const r = [Math.max(0, Math.floor(box[0]) - pad), Math.max(0, Math.floor(box[1]) - pad),
+      Math.min(frame[0], Math.ceil(box[2]) + pad), Math.min(frame[1], Math.ceil(box[3]) + pad)];
+    if (!(r[2] > r[0] && r[3] > r[1])) return null;
+    return (r[2] - r[0]) * (r[3] - r[1]) > 0.6 * frame[0] * frame[1] ? null : r;
+  }
+
+  /** Grows `box` by where command `p` of `h` draws; text by a font size around its box. */
+  static cover(box, h, p) {
+    const margin = h[p] === 2 ? h[p + 18] : 0;
+    const x0 = -margin, y0 = -margin, x1 = h[p + 12] + margin, y1 = h[p + 13] + margin;
+    const a = h[p + 6], b = h[p + 7], c = h[p + 8], d = h[p + 9], e = h[p + 10], f = h[p + 11];
+    for (const [x, y] of [[x0, y0], [x1, y0], [x0, y1], [x1, y1]]) {
+      const X = a * x + c * y + e, Y = b * x + d * y + f;
+      if (X < box[0]) box[0] = X;
+      if (Y < box[1]) box[1] = Y;
+      if (X > box[2]) box[2] = X;
+      if (Y > box[3]) box[3] = Y;
+    }
   }
 
   command(h, p) {
