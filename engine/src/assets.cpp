@@ -235,4 +235,19 @@ std::optional<ImageSize> probeImageSize(const std::string& path) {
     return std::nullopt;
 }
 
+bool decodableImage(const std::string& path) {
+    const std::optional<ImageSize> size = probeImageSize(path);
+    if (!size) {
+        logWarning("assets: cannot read a PNG or JPEG size from '" + path + "'; not decoded");
+        return false;
+    }
+    if (size->width > kDecodableSideCap || size->height > kDecodableSideCap) {
+        logWarning("assets: '" + path + "' declares " + std::to_string(size->width) + "x" +
+                   std::to_string(size->height) + " pixels, over the " + std::to_string(kDecodableSideCap) +
+                   " a side a picture may have; not decoded");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

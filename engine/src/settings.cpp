@@ -1,5 +1,6 @@
 #include "engine/settings.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "engine/log.h"
@@ -26,9 +27,55 @@ std::size_t addMissing(Map& into, const Map& from) {
     return added;
 }
 
+SaveFailure failureOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return SaveFailure::NoSpace;
+        case EROFS:
+            return SaveFailure::ReadOnly;
+        case EACCES:
+        case EPERM:
+            return SaveFailure::NoPermission;
+        case ENOENT:
+            return SaveFailure::NoFolder;
+        default:
+            return SaveFailure::Other;
+    }
+}
+
 }  // namespace
 
-SettingsStore::SettingsStore() : lock_(std::make_unique<files::FileLock>()) {}
+// Compared by content, not by inode or time: file systems through FUSE may renumber inodes
+// and round times, and a few kilobytes read back cost nothing beside the write's fsyncs.
+struct SettingsStore::Known {
+    bool exists = false;
+    bool textKnown = false;  ///< false for a file too large to read: its inode and size stand in
+    std::string text;
+    files::FileIdentity identity;
+
+    void set(const std::string& bytes) { *this = {true, true, bytes, {}}; }
+    [[nodiscard]] bool stillAt(const std::string& file, std::size_t cap) const {
+        if (!exists) return !files::identify(file).exists;
+        if (!textKnown) {
+            const files::FileIdentity now = files::identify(file);
+            return now.exists && now.device == identity.device && now.inode == identity.inode &&
+                   now.size == identity.size;
+        }
+        const files::FileRead read = files::readCapped(file, cap);
+        return read.status == files::ReadStatus::Ok && read.text == text;
+    }
+};
+
+struct SettingsStore::Rescue {
+    const char* what;   ///< the kind in the kept file's name
+    std::string why;    ///< for the log
+    std::string bytes;  ///< the file's bytes, for a copy where there are no hard links
+    bool kept = false;  ///< a name of its own holds them
+};
+
+SettingsStore::SettingsStore()
+    : known_(std::make_unique<Known>()), lock_(std::make_unique<files::FileLock>()) {}
 SettingsStore::~SettingsStore() = default;
 SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
 SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
@@ -38,6 +85,16 @@ void SettingsStore::open(std::string path) {
     path_ = std::move(path);
     file_ = files::followLinks(path_);
     if (!lock_) lock_ = std::make_unique<files::FileLock>();
+    if (!known_) known_ = std::make_unique<Known>();
+    // Nothing is made, locked or renamed beside a FIFO or a device (as root, /dev/null).
+    const std::string irregular = files::irregularKind(file_);
+    if (!irregular.empty() && irregular != "a symbolic link") {
+        notSaving_ = NotSaving::NotAFile;
+        logWarning("settings: " + path_ + " is " + irregular +
+                   ", not a settings file; playing without saving");
+        fillFromBackup(path_ + " is no file");
+        return;
+    }
     std::string error;
     switch (lock_->acquire(lockOf(file_), error)) {
         case files::FileLock::Result::Held:
@@ -47,9 +104,14 @@ void SettingsStore::open(std::string path) {
             notSaving_ = NotSaving::InUse;
             logWarning("settings: " + path_ + " is open in another game; playing without saving");
             break;
-        case files::FileLock::Result::Failed:
-            // A missing directory, say: the first flush tries again (and says what fails).
+        case files::FileLock::Result::NoFolder:
+            // The folder may yet be made: each flush tries again first, and writes only with it.
             logDebug("settings: no lock beside " + path_ + " (" + error + ")");
+            break;
+        case files::FileLock::Result::Failed:
+            notSaving_ = NotSaving::NoLock;
+            logWarning("settings: cannot lock " + lockOf(file_) + " (" + error +
+                       "), so another game could write " + path_ + " too; playing without saving");
             break;
     }
     load(file_);
@@ -57,6 +119,9 @@ void SettingsStore::open(std::string path) {
 
 void SettingsStore::load(const std::string& file) {
     const files::FileRead read = files::readCapped(file, kSizeCap);
+    *known_ = {};
+    if (read.status == files::ReadStatus::Ok) known_->set(read.text);
+    if (read.status == files::ReadStatus::TooLarge) *known_ = {true, false, {}, read.identity};
     switch (read.status) {
         case files::ReadStatus::Missing:
             if (!fillFromBackup(path_ + " not found")) {
@@ -69,9 +134,15 @@ void SettingsStore::load(const std::string& file) {
                        "); playing without saving to it");
             fillFromBackup(path_ + " is unreadable");
             return;
+        case files::ReadStatus::NotAFile:
+            if (saving()) notSaving_ = NotSaving::NotAFile;
+            logWarning("settings: " + path_ + " is " + read.error +
+                       ", not a settings file; playing without saving");
+            fillFromBackup(path_ + " is no file");
+            return;
         case files::ReadStatus::TooLarge:
-            setAside("oversized", "is over 1 MB, so not a settings file of ours");
-            fillFromBackup(path_ + " was set aside");
+            fillFromBackup(path_ + " is over 1 MB");
+            setAside("oversized", "is over 1 MB, so not a settings file of ours", {});
             return;
         case files::ReadStatus::Ok:
             break;
@@ -84,7 +155,7 @@ void SettingsStore::load(const std::string& file) {
             return;
         case SettingsTextState::Flawed:
             // Nothing is lost, but these are not the bytes this build writes: they stay.
-            setAside("flawed", text.reason);
+            setAside("flawed", text.reason, read.text);
             return;
         case SettingsTextState::Newer:
             if (saving()) notSaving_ = NotSaving::Newer;
@@ -94,24 +165,43 @@ void SettingsStore::load(const std::string& file) {
             break;
     }
     const std::size_t salvaged = ints_.size() + blobs_.size();
-    setAside("corrupt", "is " + text.reason);
     fillFromBackup(path_ + " kept " + std::to_string(salvaged) + " whole records");
+    setAside("corrupt", "is " + text.reason, read.text);
 }
 
-void SettingsStore::setAside(const char* what, const std::string& why) {
-    if (notSaving_ == NotSaving::InUse) {
-        logWarning("settings: " + path_ + " " + why + "; left as it is for the game that has it open");
+void SettingsStore::setAside(const char* what, const std::string& why, std::string bytes) {
+    if (!saving()) {
+        logWarning("settings: " + path_ + " " + why + "; left as it is, since this game does not save to it");
         return;
     }
-    std::string error;
-    const std::string aside = files::moveAside(file_, what, error);
-    if (aside.empty()) {
-        if (saving()) notSaving_ = NotSaving::CannotSetAside;
-        logWarning("settings: " + path_ + " " + why + "; it cannot be set aside (" + error +
-                   "), so nothing is saved to it");
-        return;
+    rescue_ = std::make_unique<Rescue>(Rescue{what, why, std::move(bytes)});
+    // The rescued records go to disk now, not at the first move: a game killed early keeps
+    // them. Until they are there the damaged file keeps its name, so nothing is ever lost.
+    if (!flush() && rescue_ && !rescue_->kept && saving()) {
+        // Memory still can be written, but never over the one copy of the player's bytes.
+        notSaving_ = NotSaving::CannotSetAside;
     }
-    logWarning("settings: " + path_ + " " + why + "; kept it as " + aside);
+}
+
+bool SettingsStore::writeRescue(const std::string& text, files::Replacement& done) {
+    if (!rescue_->kept) {
+        std::string error;
+        bool renamed = false;
+        const std::string aside = files::keepAside(
+            file_, rescue_->what, rescue_->bytes.empty() ? nullptr : &rescue_->bytes, renamed, error);
+        if (aside.empty()) {
+            logWarning("settings: " + path_ + " " + rescue_->why + "; it cannot be kept aside (" + error +
+                       "), so nothing is saved to it");
+            return false;
+        }
+        logWarning("settings: " + path_ + " " + rescue_->why + "; kept it as " + aside);
+        rescue_->kept = true;
+        rescue_->bytes.clear();
+        if (renamed) *known_ = {};
+    }
+    // No backup of the damaged file: the backup stays the last good save.
+    done = files::replaceDurably(file_, "", text);
+    return true;
 }
 
 bool SettingsStore::fillFromBackup(const std::string& why) {
@@ -137,7 +227,10 @@ void SettingsStore::reset() {
     blobs_.clear();
     failedFlushes_ = 0;
     failing_ = false;
+    lastFailure_ = SaveFailure::None;
     backupWarned_ = false;
+    if (known_) *known_ = {};
+    rescue_.reset();
     if (lock_) lock_->release();
 }
 
@@ -171,41 +264,74 @@ std::string SettingsStore::serialise() const {
     return writeSettingsText(ints_, blobs_);
 }
 
-bool SettingsStore::failed() {
+bool SettingsStore::failed(SaveFailure why) {
     ++failedFlushes_;
     failing_ = true;
+    lastFailure_ = why;
+    return false;
+}
+
+bool SettingsStore::lockForWriting() {
+    if (lock_->held()) return true;
+    std::string error;
+    switch (lock_->acquire(lockOf(file_), error)) {
+        case files::FileLock::Result::Held:
+            files::removeStaleTemporaries(file_);
+            return true;
+        case files::FileLock::Result::InUse:
+            notSaving_ = NotSaving::InUse;
+            logWarning("settings: " + path_ + " was opened by another game; no longer saving to it");
+            return false;
+        case files::FileLock::Result::NoFolder:
+            logError("settings: cannot flush " + path_ + ": its folder is missing (" + error + ")");
+            return false;
+        case files::FileLock::Result::Failed:
+            notSaving_ = NotSaving::NoLock;
+            logWarning("settings: cannot lock " + lockOf(file_) + " (" + error + "); no longer saving to " +
+                       path_);
+            return false;
+    }
     return false;
 }
 
 bool SettingsStore::flush() {
     if (path_.empty()) return true;
-    if (!saving()) return failed();
+    if (!saving()) return failed(SaveFailure::Other);
     const std::string text = serialise();
     if (text.size() > kSizeCap) {
         logError("settings: not saving " + path_ + ": the store has grown to " + std::to_string(text.size()) +
                  " bytes, over the 1 MB a settings file may hold");
-        return failed();
+        return failed(SaveFailure::Other);
     }
-    if (!lock_->held()) {
-        std::string error;
-        const auto locked = lock_->acquire(lockOf(file_), error);
-        if (locked == files::FileLock::Result::InUse) {
-            notSaving_ = NotSaving::InUse;
-            logWarning("settings: " + path_ + " was opened by another game; no longer saving to it");
-            return failed();
-        }
-        if (locked == files::FileLock::Result::Held) files::removeStaleTemporaries(file_);
+    if (!lockForWriting()) return failed(saving() ? SaveFailure::NoFolder : SaveFailure::Other);
+    if (!known_->stillAt(file_, kSizeCap)) {
+        notSaving_ = NotSaving::ChangedOnDisk;
+        logWarning("settings: " + path_ +
+                   " was written by something else since this game read it; "
+                   "not overwriting it, playing without saving");
+        return failed(SaveFailure::Other);
     }
-    const files::Replacement done = files::replaceDurably(file_, backupOf(file_), text);
+    files::Replacement done;
+    if (rescue_) {
+        if (!writeRescue(text, done)) return failed(SaveFailure::Other);
+    } else {
+        done = files::replaceDurably(file_, backupOf(file_), text);
+    }
+    if (done.renamed) known_->set(text);
     if (!done.backupKept && !backupWarned_) {
         backupWarned_ = true;
         logWarning("settings: cannot keep the backup " + backupOf(file_) + " beside " + path_);
     }
     if (!done.written) {
         logError("settings: cannot flush " + path_ + ": " + done.error);
-        return failed();
+        return failed(failureOf(done.errorNumber));
+    }
+    if (rescue_) {
+        logWarning("settings: the records kept from " + path_ + " are saved in its place");
+        rescue_.reset();
     }
     failing_ = false;
+    lastFailure_ = SaveFailure::None;
     return true;
 }
 

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace engine::settings_files {
 namespace {
@@ -67,6 +70,24 @@ std::string utcStamp() {
     return text;
 }
 
+FileIdentity identityOf(const struct stat& info) {
+    return {true, info.st_dev, info.st_ino, info.st_size};
+}
+
+std::string kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "a device";
+}
+
+/// A file system that cannot change modes or owners (FAT through FUSE) still keeps saves.
+bool unsupportedOnThisFileSystem(int error) {
+    return error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 }  // namespace
 
 std::string directoryOf(const std::string& path) {
@@ -88,16 +109,42 @@ std::string followLinks(std::string path) {
     return path;  // a loop: opening it fails, which reads as unreadable
 }
 
+FileIdentity identify(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    return identityOf(info);
+}
+
+std::string irregularKind(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    return kindOf(info.st_mode);
+}
+
 FileRead readCapped(const std::string& path, std::size_t cap) {
     FileRead result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a FIFO would otherwise wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        result.error = lastError();
+        result.error = errno == ELOOP ? "a symbolic link that leads nowhere, or a loop of them" : lastError();
         return result;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && static_cast<unsigned long long>(info.st_size) > cap) {
+    if (::fstat(fd, &info) != 0) {
+        result.status = ReadStatus::Failed;
+        result.error = lastError();
+        ::close(fd);
+        return result;
+    }
+    result.identity = identityOf(info);
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.status = ReadStatus::NotAFile;
+        result.error = kindOf(info.st_mode);
+        return result;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > cap) {
         ::close(fd);
         result.status = ReadStatus::TooLarge;
         return result;
@@ -138,9 +185,17 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 FileLock::Result FileLock::acquire(const std::string& lockPath, std::string& error) {
     release();
     // Read-only is enough for flock, and works on a lock file another user made.
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A link is not followed (a dangling one would create its target), a FIFO not waited on.
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = lastError();
+        const bool noFolder = errno == ENOENT;
+        error = errno == ELOOP ? "it is a symbolic link" : lastError();
+        return noFolder ? Result::NoFolder : Result::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "it is " + kindOf(info.st_mode) + ", not a file";
+        ::close(fd);
         return Result::Failed;
     }
     int rc = 0;
@@ -162,15 +217,136 @@ void FileLock::release() {
     fd_ = -1;
 }
 
-std::string moveAside(const std::string& path, const char* what, std::string& error) {
+namespace {
+
+/// One kept file: its name's time and number, so "-10" sorts after "-9".
+struct AsideFile {
+    std::string name;
+    std::string stamp;
+    int number = 1;
+    long long size = 0;
+};
+
+bool newerThan(const AsideFile& a, const AsideFile& b) {
+    return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+}
+
+/// Every "<base>.<kind>-STAMP[-N]" beside `path`, for the kinds the store keeps.
+std::vector<AsideFile> asideFiles(const std::string& path, const std::string& kind) {
+    std::vector<AsideFile> found;
+    const std::string dir = directoryOf(path);
+    const std::string prefix = baseNameOf(path) + "." + kind + "-";
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) return found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(prefix, 0) != 0) continue;
+        struct stat info {};
+        if (::lstat((dir + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        AsideFile file{name, name.substr(prefix.size()), 1, info.st_size};
+        const std::size_t dash = file.stamp.find('-');
+        if (dash != std::string::npos) {
+            file.number = std::atoi(file.stamp.c_str() + dash + 1);
+            file.stamp.resize(dash);
+        }
+        found.push_back(file);
+    }
+    ::closedir(listing);
+    std::sort(found.begin(), found.end(), newerThan);
+    return found;
+}
+
+/// The newest few of each kind stay, and the newest overall whatever its size; older ones
+/// go once the kept files pass the total.
+void pruneAside(const std::string& path) {
+    const std::string dir = directoryOf(path);
+    std::vector<AsideFile> kept;
+    for (const char* kind : {"corrupt", "flawed", "oversized"}) {
+        std::vector<AsideFile> files = asideFiles(path, kind);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i < static_cast<std::size_t>(kAsidePerKind))
+                kept.push_back(files[i]);
+            else
+                ::unlink((dir + "/" + files[i].name).c_str());
+        }
+    }
+    std::sort(kept.begin(), kept.end(), newerThan);
+    long long total = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        total += kept[i].size;
+        if (i > 0 && total > kAsideTotalBytes) ::unlink((dir + "/" + kept[i].name).c_str());
+    }
+}
+
+bool writeCopy(const std::string& to, const std::string& bytes, std::string& error) {
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = lastError();
+        return false;
+    }
+    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = lastError();
+    if (::close(fd) != 0 && ok) {
+        error = lastError();
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+
+}  // namespace
+
+std::string keepAside(const std::string& path, const char* what, const std::string* bytes, bool& renamed,
+                      std::string& error) {
+    renamed = false;
     const std::string stem = path + "." + what + "-" + utcStamp();
     std::string aside = stem;
-    for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = stem + "-" + std::to_string(n);
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
-        error = lastError();
+    bool kept = false;
+    for (int n = 2; n < 1000; ++n) {
+        // link and the exclusive create never replace a name already taken.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            kept = true;
+            break;
+        }
+        if (errno == EEXIST) {
+            aside = stem + "-" + std::to_string(n);
+            continue;
+        }
+        if (!unsupportedOnThisFileSystem(errno) && errno != EMLINK) {
+            error = lastError();
+            return {};
+        }
+        // No hard links here: the bytes themselves, or the file under its new name.
+        if (bytes != nullptr) {
+            if (writeCopy(aside, *bytes, error)) {
+                kept = true;
+                break;
+            }
+            if (errno == EEXIST) {
+                aside = stem + "-" + std::to_string(n);
+                continue;
+            }
+            return {};
+        }
+        if (::access(aside.c_str(), F_OK) == 0) {
+            aside = stem + "-" + std::to_string(n);
+            continue;
+        }
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            error = lastError();
+            return {};
+        }
+        renamed = true;
+        kept = true;
+        break;
+    }
+    if (!kept) {
+        error = "every name for it is taken";
         return {};
     }
     if (!syncDirectory(directoryOf(path), error)) return {};
+    pruneAside(path);
     return aside;
 }
 
@@ -191,6 +367,7 @@ Replacement replaceDurably(const std::string& path, const std::string& backup, s
     Replacement result;
     const std::string temp = uniqueTemporaryName(path);
     auto fail = [&](const std::string& step) {
+        result.errorNumber = errno;
         result.error = step + ": " + lastError();
         ::unlink(temp.c_str());
         return result;
@@ -198,13 +375,23 @@ Replacement replaceDurably(const std::string& path, const std::string& backup, s
     struct stat current {};
     const bool exists = ::stat(path.c_str(), &current) == 0;
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const mode_t mode = exists ? current.st_mode & 07777 : 0644;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd < 0) {
+        result.errorNumber = errno;
         result.error = "open " + temp + ": " + lastError();
         return result;
     }
-    const bool ok =
-        writeAll(fd, text) && (!exists || ::fchmod(fd, current.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    // Mode and owner before any byte: the player's bytes are never readable by more people
+    // than the file they replace allowed. The umask may have taken bits off, so set it again.
+    bool ok = true;
+    if (exists) {
+        if (::fchmod(fd, mode) != 0 && !unsupportedOnThisFileSystem(errno)) ok = false;
+        if (ok && (current.st_uid != ::geteuid() || current.st_gid != ::getegid()) &&
+            ::fchown(fd, current.st_uid, current.st_gid) != 0 && !unsupportedOnThisFileSystem(errno))
+            ok = false;
+    }
+    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
     if (!ok) {
         const int saved = errno;
         ::close(fd);
@@ -213,12 +400,19 @@ Replacement replaceDurably(const std::string& path, const std::string& backup, s
     }
     if (::close(fd) != 0) return fail("close");
 
-    if (exists) {
+    if (exists && !backup.empty()) {
         // The file being replaced is the last good one: it stays, under the backup's name.
-        if (::unlink(backup.c_str()) != 0 && errno != ENOENT) result.backupKept = false;
-        if (result.backupKept && ::link(path.c_str(), backup.c_str()) != 0) result.backupKept = false;
+        // Anything but a regular file under that name is not ours to remove.
+        const std::string other = irregularKind(backup);
+        if (!other.empty()) {
+            result.backupKept = false;
+        } else {
+            if (::unlink(backup.c_str()) != 0 && errno != ENOENT) result.backupKept = false;
+            if (result.backupKept && ::link(path.c_str(), backup.c_str()) != 0) result.backupKept = false;
+        }
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename");
+    result.renamed = true;
     if (!syncDirectory(directoryOf(path), result.error)) {
         result.error = "written, but the directory could not be synced: " + result.error;
         return result;

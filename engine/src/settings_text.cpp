@@ -202,12 +202,6 @@ SettingsText readSettingsText(std::string_view text) {
         out.reason = "truncated (empty)";
         return out;
     }
-    if (namesNewerVersion(lines.front().text)) {
-        out.state = SettingsTextState::Newer;
-        out.reason = "of a newer format ('" + std::string(lines.front().text) + "')";
-        return out;
-    }
-
     // The checksum line comes last, so a file cut short anywhere loses it; it covers the
     // text as written, which the harmless flaws do not change.
     const std::string_view last = lines.back().text;
@@ -231,9 +225,18 @@ SettingsText readSettingsText(std::string_view text) {
         if (!lines.back().whole) --end;  // cut short: its end may be missing
     }
 
+    // "Newer" needs a checksum that holds: one flipped bit in the header is damage, and
+    // taking it for a newer build's file would stop every save for good.
+    const bool newerHeader = namesNewerVersion(lines.front().text);
+    if (newerHeader && damage.empty()) {
+        out.state = SettingsTextState::Newer;
+        out.reason = "of a newer format ('" + std::string(lines.front().text) + "')";
+        return out;
+    }
+
     // Every line that is a whole record by itself is read, whatever the rest holds.
     std::size_t begin = 0;
-    if (lines.front().text == kHeader) {
+    if (lines.front().text == kHeader || newerHeader) {
         begin = 1;
     } else if (damage.empty()) {
         damage = "unknown header";

@@ -111,6 +111,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.mode = HostMode::StartBench;
         } else if (arg == "--no-java") {
             o.noJava = true;
+        } else if (arg == "--no-save") {
+            o.noSave = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -127,6 +129,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         result.error = "--screenshot needs a file name";
     } else if (!screenshot && (framesGiven || o.scriptFile)) {
         result.error = "--frames and --script belong to --screenshot";
+    } else if (o.noSave && (o.settingsPath || o.scriptFile)) {
+        result.error = "--no-save goes without --settings and --script: it uses no settings file";
     } else if (o.scriptFile && o.settingsPath) {
         result.error = "--settings does not apply with --script: the scenario names its settings file";
     } else if (screenshot) {
@@ -145,6 +149,7 @@ std::string usageText() {
            "  --assets DIR        directory that holds res/ (default: beside an installed lumo, else the "
            "source tree)\n"
            "  --no-java           run without the Java side\n"
+           "  --no-save           play without a settings file: nothing is read or saved\n"
            "  --verbose           log debug lines too\n"
            "  --screenshot FILE --frames N [--script FILE]\n"
            "                      no window: run N frames (after the scenario) and save the last as PNG\n"

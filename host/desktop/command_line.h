@@ -20,6 +20,7 @@ struct HostOptions {
     int frames = 1;  ///< frames stepped before the screenshot
     std::optional<std::string> scriptFile;
     bool noJava = false;
+    bool noSave = false;  ///< play without a settings file: nothing is read or written
     bool verbose = false;
 };
 

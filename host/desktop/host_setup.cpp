@@ -23,6 +23,12 @@ namespace lumo::desktop {
 namespace {
 
 void openSettings(const HostOptions& options) {
+    if (options.noSave) {
+        // The store stays detached: every save succeeds in memory and touches no file.
+        log(engine::LogLevel::Info, "settings: --no-save: playing without reading or saving a settings file");
+        notice::setMark(notSavingMark());
+        return;
+    }
     std::string path;
     if (options.settingsPath) {
         path = *options.settingsPath;
@@ -53,6 +59,7 @@ void setAssetsRoot(const HostOptions& options, const host::DataLocation& data) {
 std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     auto context = std::make_unique<engine::EngineContext>();
     notice::hide();  // nothing said to an earlier engine in this process carries over
+    notice::setMark("");
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
     const host::DataLocation data =
         host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});

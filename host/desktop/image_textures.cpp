@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 
 namespace lumo::desktop {
@@ -20,7 +21,10 @@ const SDL_Surface* ImageTextures::pixels(const std::string& path) {
     auto found = pixels_.find(path);
     if (found == pixels_.end()) {
         Pixels p;
-        if (SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str())) {
+        // The header first: a picture may claim any size, and decoding would allocate it.
+        SDL_Surface* loaded =
+            !path.empty() && engine::decodableImage(path) ? IMG_Load(path.c_str()) : nullptr;
+        if (loaded != nullptr) {
             p.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(loaded);
         }
@@ -33,9 +37,10 @@ const ImageTextures::Texture* ImageTextures::get(const std::string& path) {
     auto found = textures_.find(path);
     if (found == textures_.end()) {
         Texture t;
-        t.texture = path.empty() ? nullptr : IMG_LoadTexture(renderer_, path.c_str());
+        const bool decodable = !path.empty() && engine::decodableImage(path);
+        t.texture = decodable ? IMG_LoadTexture(renderer_, path.c_str()) : nullptr;
         if (t.texture == nullptr) {
-            engine::logWarning("cannot load image '" + path + "': " + IMG_GetError());
+            if (decodable) engine::logWarning("cannot load image '" + path + "': " + IMG_GetError());
         } else {
             Uint32 format = 0;
             SDL_QueryTexture(t.texture, &format, nullptr, &t.width, &t.height);

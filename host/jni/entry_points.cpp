@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/JavaNativeMethods.h"
+#include "best_scores_natives.h"
 #include "engine/log.h"
 #include "jni_backend.h"
 
@@ -41,7 +42,8 @@ bool registerEntryPoints(JNIEnv* env) {
     };
     const bool bridgeDone = registerOn(env, kBridgeClass, bridge, 2);
     const bool activityDone = registerOn(env, kActivityClass, activity, 1);
-    return bridgeDone && activityDone;
+    const bool scoresDone = registerBestScores(env);
+    return bridgeDone && activityDone && scoresDone;
 }
 
 }  // namespace lumo::jni

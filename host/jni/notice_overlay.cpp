@@ -2,21 +2,32 @@
 
 #include <algorithm>
 
+#include "core/ScreenFit.h"
 #include "engine/stage.h"
 
 namespace lumo::notice {
 namespace {
 
 constexpr double kBriefSeconds = 3.0;
-constexpr float kFontSize = 28.0f;
-constexpr float kCapHeight = 0.73f * kFontSize;
-constexpr float kPadding = 28.0f;
-constexpr float kHeight = 76.0f;
-// Low on the screen, clear of the top bar and of the menu's buttons.
-constexpr float kCentreHeight = 0.15f;
+constexpr float kFontSize = 24.0f;
+constexpr float kCapHeight = 0.73f;  // of the font size
+// Wider than DejaVu Sans' widest usual lines of this size, so the text stays inside.
+constexpr float kGlyphWidth = 0.58f;  // of the font size
+constexpr float kPadding = 20.0f;
+constexpr float kHeight = 54.0f;
+constexpr float kRimWidth = 3.0f;
+constexpr float kMargin = 10.0f;  // from the sides of the visible area
+// The tray's panel ends this far above the design's bottom edge; below it no scene draws a
+// thing the player needs (a banner may take the lowest units).
+constexpr float kClearBelow = 138.0f;
+constexpr float kBarTopGap = 4.0f;
+constexpr float kMarkFontSize = 17.0f;
+constexpr float kMarkHeight = 28.0f;
+constexpr float kMarkGap = 8.0f;
 constexpr engine::Colour kRim{140, 155, 255, 200};
 constexpr engine::Colour kBody{44, 50, 100, 255};
 constexpr engine::Colour kInk{240, 242, 255, 255};
+constexpr engine::Colour kMarkBody{120, 40, 60, 230};
 
 struct Notice {
     std::string text;
@@ -27,6 +38,11 @@ struct Notice {
 Notice& shown() {
     static Notice notice;
     return notice;
+}
+
+std::string& markText() {
+    static std::string text;
+    return text;
 }
 
 bool expired(const Notice& n) {
@@ -62,26 +78,66 @@ std::string current() {
     return shown().text;
 }
 
-void drawOver(engine::DrawList& list, engine::Size2 visible) {
-    const std::string text = current();
-    if (text.empty()) return;
-    // Text is measured by the renderer only; size the bar on a typical glyph width.
-    const float textWidth = 0.52f * kFontSize * static_cast<float>(text.size());
-    const float width = std::min(visible.width - 20.0f, textWidth + 2.0f * kPadding);
-    const float x = (visible.width - width) * 0.5f;
-    const float y = visible.height * kCentreHeight - kHeight * 0.5f;
-    addFill(list, x - 3.0f, y - 3.0f, width + 6.0f, kHeight + 6.0f, kRim);
-    addFill(list, x, y, width, kHeight, kBody);
+void setMark(const std::string& text) {
+    markText() = text;
+}
 
+const std::string& mark() {
+    return markText();
+}
+
+Boxes boxesFor(engine::Size2 visible, const std::string& text) {
+    Boxes boxes;
+    const float room = visible.width - 2.0f * (kMargin + kRimWidth);
+    // A long line on a narrow frame takes a smaller font rather than leaving its bar.
+    const float wanted = kGlyphWidth * static_cast<float>(text.size());
+    boxes.fontSize = wanted > 0.0f ? std::min(kFontSize, (room - 2.0f * kPadding) / wanted) : kFontSize;
+    const float width = std::min(room, wanted * boxes.fontSize + 2.0f * kPadding);
+    // The design is centred in a taller visible area: its bottom edge is this high.
+    const float designBottom = std::max(0.0f, (visible.height - ScreenFit::kDesignHeight) * 0.5f);
+    const float barTop = designBottom + kClearBelow - kBarTopGap - kRimWidth;
+    boxes.bar = {{(visible.width - width) * 0.5f, barTop - kHeight}, {width, kHeight}};
+    boxes.markFontSize = kMarkFontSize;
+    const float markWidth = kGlyphWidth * kMarkFontSize * static_cast<float>(markText().size()) + 24.0f;
+    boxes.mark = {
+        {(visible.width - markWidth) * 0.5f, boxes.bar.origin.y - kRimWidth - kMarkGap - kMarkHeight},
+        {markWidth, kMarkHeight}};
+    return boxes;
+}
+
+namespace {
+
+void addLine(engine::DrawList& list, const std::string& text, float fontSize, const engine::Rect& box) {
+    const float width = kGlyphWidth * fontSize * static_cast<float>(text.size());
     engine::DrawCommand line;
     line.kind = engine::DrawKind::Text;
     line.text = text;
-    line.fontSize = kFontSize;
-    line.size = {textWidth, kFontSize};
-    line.transform.tx = (visible.width - textWidth) * 0.5f;
-    line.transform.ty = y + (kHeight - kCapHeight) * 0.5f;  // the baseline
+    line.fontSize = fontSize;
+    line.size = {width, fontSize};
+    line.transform.tx = box.origin.x + (box.size.width - width) * 0.5f;
+    line.transform.ty = box.origin.y + (box.size.height - kCapHeight * fontSize) * 0.5f;  // the baseline
     line.colour = kInk;
     list.commands.push_back(std::move(line));
+}
+
+}  // namespace
+
+void drawOver(engine::DrawList& list, engine::Size2 visible) {
+    const std::string text = current();
+    if (text.empty() && markText().empty()) return;
+    const Boxes boxes = boxesFor(visible, text);
+    if (!text.empty()) {
+        const engine::Rect& bar = boxes.bar;
+        addFill(list, bar.origin.x - kRimWidth, bar.origin.y - kRimWidth, bar.size.width + 2.0f * kRimWidth,
+                bar.size.height + 2.0f * kRimWidth, kRim);
+        addFill(list, bar.origin.x, bar.origin.y, bar.size.width, bar.size.height, kBody);
+        addLine(list, text, boxes.fontSize, bar);
+    }
+    if (!markText().empty()) {
+        const engine::Rect& m = boxes.mark;
+        addFill(list, m.origin.x, m.origin.y, m.size.width, m.size.height, kMarkBody);
+        addLine(list, markText(), boxes.markFontSize, m);
+    }
 }
 
 }  // namespace lumo::notice

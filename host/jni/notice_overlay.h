@@ -20,7 +20,24 @@ void hide();
 /// The line shown now; empty when none.
 [[nodiscard]] std::string current();
 
-/// Host: after the stage has filled `list`, adds the notice on top (`visible` in design units).
+/// A small mark that lasts while it is set (the window saves nothing, say), under the
+/// notice's place; empty takes it away. It outlives notices and stays through scenes.
+void setMark(const std::string& text);
+[[nodiscard]] const std::string& mark();
+
+/// Where a notice saying `text` and the mark stand in a visible area of `visible` design
+/// units (origin bottom left): in the band below the game's tray, which no scene uses, so
+/// neither covers the board, the tray or a button.
+struct Boxes {
+    engine::Rect bar;   ///< the notice's bar, rim excluded
+    engine::Rect mark;  ///< the mark's pill
+    float fontSize = 0.0f;
+    float markFontSize = 0.0f;
+};
+[[nodiscard]] Boxes boxesFor(engine::Size2 visible, const std::string& text);
+
+/// Host: after the stage has filled `list`, adds the notice and the mark on top (`visible`
+/// in design units).
 void drawOver(engine::DrawList& list, engine::Size2 visible);
 
 }  // namespace lumo::notice

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ScriptRunner.h"
+#include "best_scores.h"
 #include "bridge/LumoPlatform.h"
+#include "engine/settings.h"
 
 namespace lumo::web {
 namespace {
@@ -47,8 +49,17 @@ std::string WebJava::argumentsJson(const std::vector<engine::JavaArg>& args) con
 
 void WebJava::callVoid(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
     const std::string name = m.name;  // `m` lives only until the record's call
+    std::string arguments = argumentsJson(args);
+    // The best scores live in the settings store, as on the desktop: the page only shows them.
+    if (name == "reportScore" && args.size() == 2 && std::holds_alternative<int>(args[1])) {
+        const nlohmann::json list = nlohmann::json::parse(arguments);
+        host::keepBestScore(engine::SettingsStore::shared(), list[0].get<std::string>(),
+                            std::get<int>(args[1]));
+    } else if (name == "showLeaderboards") {
+        arguments = nlohmann::json::array({host::bestScores(engine::SettingsStore::shared())}).dump();
+    }
     record_->callVoid(m, args);
-    callPageJava(name.c_str(), argumentsJson(args).c_str(), scripted_ ? 1 : 0);
+    callPageJava(name.c_str(), arguments.c_str(), scripted_ ? 1 : 0);
 }
 
 int WebJava::callInt(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {

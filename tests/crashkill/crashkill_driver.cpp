@@ -1,4 +1,5 @@
 // crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR] [--writers 1|2]
+//                  [--damaged-start]
 //
 // Starts the victim on one settings file again and again and kills it with SIGKILL after a
 // random delay. After every kill it reopens the store and checks that it opens, is neither
@@ -11,6 +12,12 @@
 // moment after the first, and kills each at its own random instant: the store must then be
 // whole and be the file as the round found it, or a replacement one of the two completed or
 // had begun. Mixed bytes of two writers, or a torn file, fail the round.
+//
+// With --damaged-start, every run starts on a damaged save (a game at move M whose checksum
+// fails) beside an older backup (move 1), and is killed early, most often before its first
+// move: the file must then be the damaged one, untouched, or a whole store at move M or
+// later, with the damaged bytes kept under another name. A missing file, the older
+// backup's game or a new one fails the kill.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +48,7 @@ struct Options {
     unsigned seed = 1;
     std::string dir;
     int writers = 1;
+    bool damagedStart = false;
 };
 
 struct Tally {
@@ -211,10 +219,99 @@ int runPairs(const Options& o, const std::filesystem::path& dir, std::mt19937& r
     return tally.failures == 0 ? 0 : 1;
 }
 
+/// Kills `pid` after `delayUs` and reaps it; empty when it died of the kill.
+std::string killAfter(pid_t pid, int delayUs) {
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return {};
+    return "the victim stopped by itself (status " + std::to_string(status) + ")";
+}
+
+bool someFileHolds(const std::filesystem::path& dir, const std::filesystem::path& except,
+                   const std::string& bytes) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path() != except && entry.is_regular_file() && readFile(entry.path()) == bytes) return true;
+    }
+    return false;
+}
+
+int runDamagedStarts(const Options& o, const std::filesystem::path& dir, std::mt19937& random) {
+    const std::filesystem::path settings = dir / "lumo.settings";
+    const std::filesystem::path journal = dir / "journal";
+    // A real game to damage: the victim plays a while on a fresh file.
+    if (!killAfter(startVictim(o, settings, journal, static_cast<unsigned>(random())), 400000).empty()) {
+        std::fprintf(stderr, "crashkill: the first game did not run\n");
+        return 2;
+    }
+    engine::SettingsStore game;
+    if (!game.parse(readFile(settings)) || game.getBytes("matrixdata").size() != sizeof(MatrixData)) {
+        std::fprintf(stderr, "crashkill: the first game left no store\n");
+        return 2;
+    }
+    const int move = game.getInt(crashkill::kMoveKey, 0);
+    std::string damaged = game.serialise();
+    char& digit = damaged[damaged.size() - 2];  // the checksum's last digit
+    digit = digit == '0' ? '1' : '0';
+    engine::SettingsStore older;
+    older.parse(game.serialise());
+    older.setInt(crashkill::kMoveKey, 1);
+    const std::string backup = older.serialise();
+
+    std::uniform_int_distribution<int> delayUs(1000, o.maxDelayMs * 1000);
+    long damagedInPlace = 0;
+    long rescued = 0;
+    long failures = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (long k = 0; k < o.kills; ++k) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry);
+        std::ofstream(settings, std::ios::binary) << damaged;
+        std::ofstream(settings.string() + ".bak", std::ios::binary) << backup;
+        std::string problem =
+            killAfter(startVictim(o, settings, journal, static_cast<unsigned>(random())), delayUs(random));
+        if (problem.empty()) {
+            const std::string text = std::filesystem::exists(settings) ? readFile(settings) : std::string();
+            engine::SettingsStore after;
+            if (!std::filesystem::exists(settings)) {
+                problem = "the rescued game is gone: no file";
+            } else if (text == damaged) {
+                ++damagedInPlace;
+            } else if (engine::readSettingsText(text).state != engine::SettingsTextState::Intact ||
+                       !after.parse(text)) {
+                problem = "the file is neither the damaged one nor whole";
+            } else if (after.getInt(crashkill::kMoveKey, 0) < move) {
+                problem = "the store went back to move " +
+                          std::to_string(after.getInt(crashkill::kMoveKey, 0)) + " from move " +
+                          std::to_string(move);
+            } else if (!someFileHolds(dir, settings, damaged)) {
+                problem = "the damaged bytes were not kept";
+            } else {
+                ++rescued;
+            }
+        }
+        if (!problem.empty()) {
+            ++failures;
+            std::fprintf(stderr, "kill %ld: %s\n", k + 1, problem.c_str());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf(
+        "crashkill: %ld kills at the start on a damaged save in %.1f s; damaged file untouched %ld, rescued "
+        "game on disk %ld; failures %ld\n",
+        o.kills, seconds, damagedInPlace, rescued, failures);
+    return failures == 0 ? 0 : 1;
+}
+
 bool parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string key = argv[i];
-        const char* value = argv[i + 1];
+        if (key == "--damaged-start") {
+            o.damagedStart = true;
+            continue;
+        }
+        if (++i == argc) return false;
+        const char* value = argv[i];
         if (key == "--victim")
             o.victim = value;
         else if (key == "--kills")
@@ -230,8 +327,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return argc % 2 == 1 && !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0 &&
-           (o.writers == 1 || o.writers == 2);
+    return !o.victim.empty() && o.kills > 0 && o.maxDelayMs > 0 && (o.writers == 1 || o.writers == 2);
 }
 
 }  // namespace
@@ -242,7 +338,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: crashkill_driver --victim PATH [--kills N] [--max-delay-ms M] [--seed S] [--dir DIR] "
-            "[--writers 1|2]\n");
+            "[--writers 1|2] [--damaged-start]\n");
         return 2;
     }
     const engine::EngineContext engine;
@@ -264,6 +360,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove(journalPath);
 
     std::mt19937 random(o.seed);
+    if (o.damagedStart) {
+        const int result = runDamagedStarts(o, dir, random);
+        if (result == 0 && ownDir) std::filesystem::remove_all(dir);
+        return result;
+    }
     if (o.writers == 2) {
         const int result = runPairs(o, dir, random);
         if (result == 0 && ownDir) std::filesystem::remove_all(dir);

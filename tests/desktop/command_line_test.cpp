@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, KeepsPathsAndSwitches) {
     EXPECT_EQ(parseCommandLine({"--settings", "/tmp/s.lumo"}).options.settingsPath, "/tmp/s.lumo");
+    EXPECT_TRUE(parseCommandLine({"--no-save"}).options.noSave);
+    EXPECT_FALSE(parseCommandLine({}).options.noSave);
     const ParsedCommandLine parsed =
         parseCommandLine({"--assets", "/srv/lumo", "--no-java", "--verbose", "--screenshot", "out.png",
                           "--frames", "5", "--script", "menu.lumo"});
@@ -105,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{"SettingsBelongToTheScenario",
                                    {"--screenshot", "a.png", "--script", "a.lumo", "--settings", "s.lumo"},
                                    "scenario"},
+                      RejectedCase{"NoSaveWithASettingsFile", {"--no-save", "--settings", "s.lumo"}, "--no-save"},
+                      RejectedCase{"NoSaveWithAScenario", {"--screenshot", "a.png", "--script", "a.lumo", "--no-save"},
+                                   "--no-save"},
                       RejectedCase{"EmptyScreenshotName", {"--screenshot", ""}, "file name"},
                       RejectedCase{"ScreenshotAndBench", {"--bench", "--screenshot", "a.png"}, "combined"},
                       RejectedCase{"BenchStartAndBench", {"--bench-start", "--bench"}, "window's options"}),

@@ -52,13 +52,15 @@ protected:
         // A game left by an earlier test in this process would be resumed otherwise.
         GameManage::resetProcessState();
         HostOptions options;
-        options.frame = {1080, 1920};
+        options.frame = frameSize();
         options.settingsPath = (dir_.path() / "host-settings.lumo").string();
         options.noJava = true;
         ASSERT_TRUE(session_.start(options, false));
         scenario_ = std::make_unique<HostScenario>([] {}, dumps_, errors_);
     }
     void TearDown() override { scenario_.reset(); }
+    /// The frame in pixels; a fixture of another size says so here.
+    [[nodiscard]] virtual engine::Size2 frameSize() const { return {1080, 1920}; }
 
     /// Runs scenario lines in order; the first failing one fails the test with its message.
     ::testing::AssertionResult run(const std::vector<std::string>& lines) {

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,36 @@ TEST(LumoExecutable, RunsTheScenarioBeforeTheFrames) {
     EXPECT_EQ(runLumo({"--screenshot", png, "--frames", "1", "--script", bad}), 1);
     EXPECT_EQ(
         runLumo({"--screenshot", png, "--frames", "1", "--script", (dir.path() / "none.lumo").string()}), 1);
+}
+
+TEST(LumoExecutable, PlaysOnAResCopyWhosePictureClaimsSixtyThousandPixelsASide) {
+    testing::TempDir dir;
+    std::filesystem::copy(std::string(LUMO_SOURCE_ROOT) + "/res", dir.path() / "res",
+                          std::filesystem::copy_options::recursive);
+    // The menu's button picture: 33 bytes of header are enough to ask a decoder for 14 GB.
+    const std::string header = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60", 24) +
+                               std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+    std::ofstream(dir.path() / "res/gameui/btn_rect.png", std::ios::binary | std::ios::trunc) << header;
+    const std::string png = (dir.path() / "shot.png").string();
+    EXPECT_EQ(runLumo({"--screenshot", png, "--frames", "3", "--frame", "180x320", "--no-java", "--assets",
+                       dir.path().string(), "--settings", (dir.path() / "settings.lumo").string()}),
+              0);
+}
+
+TEST(LumoExecutable, NoSavePlaysWithoutTouchingTheDataFolder) {
+    testing::TempDir dir;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const int status = runLumo({"--screenshot", (dir.path() / "shot.png").string(), "--frames", "60", "--frame",
+                                "180x320", "--no-java", "--no-save"});
+    if (before != nullptr) {
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "lumo")) << "a settings folder was made";
 }
 
 TEST(LumoExecutable, RejectsBadArgumentsWithStatusTwo) {

@@ -80,7 +80,8 @@ TEST_F(NoticeTest, AnAddressWithNoOpenerIsToldInTheWindow) {
     ASSERT_TRUE(run({"launch"}));
     // Inside the bar, above the letters.
     const engine::Size2 visible = engine::Stage::shared().view().visibleSize();
-    const engine::Vec2 inBar = toFrame({visible.width * 0.5f, visible.height * 0.15f + 30.0f});
+    const engine::Rect bar = notice::boxesFor(visible, "").bar;
+    const engine::Vec2 inBar = toFrame({visible.width * 0.5f, bar.origin.y + bar.size.height - 5.0f});
     const testing::Rgb before = shoot()->at(inBar);
     struct Case {
         const char* address;

@@ -9,6 +9,7 @@
 #include "core_fixture.h"
 #include "engine/frame_atlas.h"
 #include "engine/sprite.h"
+#include "service_test_support.h"
 
 namespace {
 
@@ -124,6 +125,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProbeImageSizeFile, MissingFileHasNoSize) {
     EXPECT_FALSE(probeImageSize("/nonexistent/lumo.png"));
+}
+
+TEST(DecodableImage, RefusesAPictureThatClaimsMoreThanTheCapAndNamesIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool decodable;
+    };
+    const Case cases[] = {
+        {"the game's largest picture", png(720, 1280), true},
+        {"at the cap", png(4096, 4096), true},
+        {"60000 a side in 33 bytes", png(60000, 60000), false},
+        {"one side over", png(4097, 1), false},
+        {"a JPEG over", kSoi + kApp0 + frameHeader('\xc0', 300, 5000) + kScan, false},
+        {"no header", "hello, not an image", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        lumo_test::LogCapture logs;
+        const std::string path = tree.write("picture.png", c.bytes);
+        EXPECT_EQ(engine::decodableImage(path), c.decodable);
+        EXPECT_EQ(logs.has(path, "not decoded"), !c.decodable) << logs.all();
+    }
 }
 
 class AssetsTest : public lumo_test::StageFixture {

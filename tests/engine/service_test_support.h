@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -60,23 +61,18 @@ private:
     engine::RecordingPlatform* platform_ = nullptr;
 };
 
-/// A fresh directory under /tmp, removed with its files (one level) at the end.
+/// A fresh directory under /tmp, removed with all it holds at the end.
 class ScratchDir {
 public:
     ScratchDir() {
         char pattern[] = "/tmp/lumo-test-XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        path_ = made != nullptr ? made : "/tmp";
+        made_ = made != nullptr;
+        path_ = made_ ? made : "/tmp";
     }
     ~ScratchDir() {
-        if (DIR* dir = ::opendir(path_.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") ::unlink((path_ + "/" + name).c_str());
-            }
-            ::closedir(dir);
-        }
-        ::rmdir(path_.c_str());
+        std::error_code ignored;
+        if (made_) std::filesystem::remove_all(path_, ignored);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -86,6 +82,7 @@ public:
 
 private:
     std::string path_;
+    bool made_ = false;
 };
 
 inline void writeFile(const std::string& path, const std::string& content) {

@@ -4,16 +4,43 @@
 // original bytes still exist somewhere beside it.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "engine/settings.h"
+#include "engine/settings_text.h"
 #include "service_test_support.h"
+
+// The test binary is linked with -Wl,--wrap=fchmod,--wrap=link: file systems that cannot
+// chmod, or that have no hard links (FAT, a browser's).
+namespace {
+int fchmodFailsWith = 0;
+int linkFailsWith = 0;
+}  // namespace
+extern "C" int __real_fchmod(int fd, mode_t mode);   // NOLINT(bugprone-reserved-identifier)
+extern "C" int __wrap_fchmod(int fd, mode_t mode) {  // NOLINT(bugprone-reserved-identifier)
+    if (fchmodFailsWith == 0) return __real_fchmod(fd, mode);
+    errno = fchmodFailsWith;
+    return -1;
+}
+extern "C" int __real_link(const char* from, const char* to);   // NOLINT(bugprone-reserved-identifier)
+extern "C" int __wrap_link(const char* from, const char* to) {  // NOLINT(bugprone-reserved-identifier)
+    if (linkFailsWith == 0) return __real_link(from, to);
+    errno = linkFailsWith;
+    return -1;
+}
 
 namespace {
 
@@ -69,6 +96,29 @@ bool isLink(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool isFifo(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+/// A listening Unix socket at `path` for the life of the object.
+class SocketAt {
+public:
+    explicit SocketAt(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+            << std::strerror(errno);
+    }
+    ~SocketAt() { ::close(fd_); }
+    SocketAt(const SocketAt&) = delete;
+    SocketAt& operator=(const SocketAt&) = delete;
+
+private:
+    int fd_;
+};
+
 /// Runs the store as another user: root reads every file, so an owner-only file of root's
 /// is what "unreadable" looks like to anyone else.
 class AsOtherUser {
@@ -91,6 +141,7 @@ struct Scene {
     std::string path = dir.file("settings.lumo");  // what the game is pointed at
     std::string original;                          // the player's bytes before the game opens
     std::unique_ptr<SettingsStore> otherGame;      // a second game holding the file
+    std::unique_ptr<SocketAt> socket;
 };
 
 struct Situation {
@@ -103,6 +154,9 @@ struct Situation {
     const char* logged;  // words of the log line that says what happened
     bool asOtherUser = false;
     std::function<void(const Scene&)> alsoCheck = nullptr;
+    std::function<void(Scene&)> whilePlaying = nullptr;  // between the start and the move
+    int fchmodError = 0;                                 // what every fchmod fails with
+    int linkError = 0;                                   // what every link fails with
 };
 
 void writeMain(Scene& s, const std::string& text) {
@@ -173,8 +227,11 @@ std::vector<Situation> situations() {
          },
          1500, true, true, NotSaving::No, "backup"},
         {"written by a newer version",
-         [game](Scene& s) { writeMain(s, replaced(game, "settings 1", "settings 2")); }, std::nullopt, false,
-         false, NotSaving::Newer, "newer"},
+         [game](Scene& s) {
+             writeMain(s, withChecksum(
+                              replaced(game.substr(0, game.find("checksum")), "settings 1", "settings 2")));
+         },
+         std::nullopt, false, false, NotSaving::Newer, "newer"},
         {"a record kind of a newer version",
          [game](Scene& s) {
              writeMain(s, withChecksum(game.substr(0, game.find("checksum")) + "float speed 1.5\n"));
@@ -217,6 +274,152 @@ std::vector<Situation> situations() {
              writeMain(s, savedGame(1520) + std::string(SettingsStore::kSizeCap, 'x'));
          },
          1500, true, true, NotSaving::No, "over 1 MB", false, keptAside("oversized")},
+        {.what = "a corrupt header saying version 3: damaged, not newer",
+         .arrange = [game](Scene& s) { writeMain(s, replaced(game, "settings 1", "settings 3")); },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "checksum mismatch",
+         .alsoCheck = keptAside("corrupt")},
+        {.what = "a FIFO as the file",
+         .arrange = [](Scene& s) { ASSERT_EQ(::mkfifo(s.path.c_str(), 0600), 0); },
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::NotAFile,
+         .logged = "FIFO",
+         .alsoCheck = [](const Scene& s) { EXPECT_TRUE(isFifo(s.path)) << "the FIFO was moved"; }},
+        {.what = "a FIFO as the lock",
+         .arrange =
+             [game](Scene& s) {
+                 writeMain(s, game);
+                 ASSERT_EQ(::mkfifo((s.path + ".lock").c_str(), 0600), 0);
+             },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
+         .logged = "cannot lock"},
+        {.what = "a FIFO as the backup, the file missing",
+         .arrange = [](Scene& s) { ASSERT_EQ(::mkfifo((s.path + ".bak").c_str(), 0600), 0); },
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "not found",
+         .alsoCheck = [](const Scene& s) { EXPECT_TRUE(isFifo(s.path + ".bak")) << "the FIFO was removed"; }},
+        {.what = "a socket as the file",
+         .arrange = [](Scene& s) { s.socket = std::make_unique<SocketAt>(s.path); },
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::NotAFile,
+         .logged = "socket"},
+        {.what = "a device node as the file (as /dev/null would be)",
+         .arrange =
+             [](Scene& s) {
+                 // Only root makes device nodes; others see a FIFO, which takes the same path.
+                 if (::mknod(s.path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+                     ASSERT_EQ(::mkfifo(s.path.c_str(), 0600), 0);
+                 }
+             },
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::NotAFile,
+         .logged = "not a settings file",
+         .alsoCheck =
+             [](const Scene& s) {
+                 struct stat info {};
+                 ASSERT_EQ(::lstat(s.path.c_str(), &info), 0) << "the node was moved";
+                 EXPECT_FALSE(S_ISREG(info.st_mode));
+                 EXPECT_FALSE(lumo_test::fileExists(s.path + ".lock")) << "a lock was made beside it";
+             }},
+        {.what = "a directory as the lock",
+         .arrange =
+             [game](Scene& s) {
+                 writeMain(s, game);
+                 ASSERT_EQ(::mkdir((s.path + ".lock").c_str(), 0755), 0);
+             },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
+         .logged = "cannot lock"},
+        {.what = "another user's owner-only lock",
+         .arrange =
+             [game](Scene& s) {
+                 writeMain(s, game);
+                 ::chmod(s.path.c_str(), 0666);
+                 lumo_test::writeFile(s.path + ".lock", "");
+                 ::chmod((s.path + ".lock").c_str(), ::geteuid() == 0 ? 0600 : 0);
+                 ::chmod(s.dir.path().c_str(), 0777);
+             },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
+         .logged = "cannot lock",
+         .asOtherUser = true},
+        {.what = "a dangling link as the lock",
+         .arrange =
+             [game](Scene& s) {
+                 writeMain(s, game);
+                 ASSERT_EQ(::symlink("made-by-the-lock", (s.path + ".lock").c_str()), 0);
+             },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = false,
+         .notSaving = NotSaving::NoLock,
+         .logged = "cannot lock",
+         .alsoCheck =
+             [](const Scene& s) {
+                 EXPECT_FALSE(lumo_test::fileExists(s.dir.file("made-by-the-lock")))
+                     << "the link's target was made";
+             }},
+        {.what = "a save put there while the game plays",
+         .arrange = [](Scene&) {},
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::ChangedOnDisk,
+         .logged = "not overwriting",
+         .whilePlaying = [](Scene& s) { writeMain(s, savedGame(850)); }},
+        {.what = "a save put there while the game plays, its folder missing at the start",
+         .arrange = [](Scene& s) { s.path = s.dir.file("lumo/settings.lumo"); },
+         .resumedScore = std::nullopt,
+         .resumedBoard = false,
+         .saves = false,
+         .notSaving = NotSaving::ChangedOnDisk,
+         .logged = "not overwriting",
+         .whilePlaying =
+             [](Scene& s) {
+                 ASSERT_EQ(::mkdir(s.dir.file("lumo").c_str(), 0755), 0);
+                 writeMain(s, savedGame(850));
+             }},
+        {.what = "an owner-only file on a file system that cannot chmod",
+         .arrange =
+             [game](Scene& s) {
+                 writeMain(s, game);
+                 ::chmod(s.path.c_str(), 0600);
+             },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "",
+         .alsoCheck = [](const Scene& s) { EXPECT_EQ(modeOf(s.path), 0600U) << "created with another mode"; },
+         .fchmodError = ENOSYS},
+        {.what = "a damaged file on a file system without hard links: its bytes are copied aside",
+         .arrange = [wrongDigit](Scene& s) { writeMain(s, wrongDigit); },
+         .resumedScore = 1520,
+         .resumedBoard = true,
+         .saves = true,
+         .notSaving = NotSaving::No,
+         .logged = "checksum mismatch",
+         .alsoCheck = keptAside("corrupt"),
+         .linkError = EMLINK},
     };
 }
 
@@ -225,15 +428,21 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
         SCOPED_TRACE(c.what);
         Scene scene;
         c.arrange(scene);
+        const bool existed = lumo_test::fileExists(scene.path);
         LogCapture logs;
+        fchmodFailsWith = c.fchmodError;
+        linkFailsWith = c.linkError;
         {
             const AsOtherUser user(c.asOtherUser);
             SettingsStore store;
             store.open(scene.path);
-            EXPECT_EQ(store.notSaving(), c.notSaving);
-            if (*c.logged != '\0') {
-                EXPECT_TRUE(logs.has(scene.path, c.logged)) << logs.all();
+            EXPECT_EQ(store.notSaving(), c.whilePlaying ? NotSaving::No : c.notSaving);
+            if (c.saves && existed &&
+                engine::readSettingsText(scene.original).state != engine::SettingsTextState::Intact) {
+                // Rescued at the start: a game killed before its first move keeps it.
+                EXPECT_EQ(lumo_test::readFile(scene.path), store.serialise()) << "the rescue is not on disk";
             }
+            if (c.whilePlaying) c.whilePlaying(scene);
             if (c.resumedScore) {
                 EXPECT_EQ(store.getInt("score", -1), *c.resumedScore);
             } else {
@@ -244,7 +453,13 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
             store.setInt("score", 1540);  // the move, and its save
             EXPECT_EQ(store.flush(), c.saves);
             EXPECT_EQ(store.failedFlushes(), c.saves ? 0 : 1);
+            EXPECT_EQ(store.notSaving(), c.notSaving);
+            if (*c.logged != '\0') {
+                EXPECT_TRUE(logs.has(scene.path, c.logged)) << logs.all();
+            }
         }
+        fchmodFailsWith = 0;
+        linkFailsWith = 0;
         if (c.saves) {
             SettingsStore reopened;
             reopened.open(scene.path);
@@ -253,8 +468,8 @@ TEST(SettingsSituations, ThePlayersBytesSurviveAndTheGameResumesWhatWasWhole) {
         if (c.alsoCheck) c.alsoCheck(scene);
         if (c.asOtherUser) ::chmod(scene.path.c_str(), 0600);  // the owner looks
         if (!scene.original.empty()) {
-            EXPECT_FALSE(filesHolding(scene.dir.path(), scene.original).empty())
-                << "the player's bytes are gone";
+            const std::string folder = scene.path.substr(0, scene.path.rfind('/'));
+            EXPECT_FALSE(filesHolding(folder, scene.original).empty()) << "the player's bytes are gone";
         }
     }
 }
@@ -317,6 +532,47 @@ TEST(SettingsLock, IsReleasedWithTheStoreAndTakenByTheNext) {
     EXPECT_TRUE(third.flush());
     second.setInt("score", 6);
     EXPECT_FALSE(second.flush()) << "a game that opened it in use stays read-only";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsAside, KeepsTheNewestFewOfEachKindWithinATotal) {
+    ScratchDir dir;
+    LogCapture logs;
+    const std::string path = dir.file("settings.lumo");
+    const std::string big(1536 * 1024, 'x');  // three of these pass the total
+    // Files kept by earlier starts; "-10" is newer than "-9".
+    for (const char* name :
+         {"corrupt-20200101T000000", "corrupt-20200101T000000-9", "corrupt-20200101T000000-10",
+          "corrupt-20210101T000000", "flawed-20190101T000000"})
+        lumo_test::writeFile(path + "." + name, "old");
+    for (const char* name :
+         {"oversized-20180101T000000", "oversized-20180101T000001", "oversized-20180101T000002"})
+        lumo_test::writeFile(path + "." + name, big);
+    lumo_test::writeFile(path, "lumo-settings 1\nint score 5\n");  // cut short: set aside now
+
+    SettingsStore store;
+    store.open(path);
+    ASSERT_TRUE(store.saving());
+
+    std::vector<std::string> corrupt;
+    long long total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".corrupt-") != std::string::npos) corrupt.push_back(name);
+        if (name.find("-20") != std::string::npos) total += static_cast<long long>(entry.file_size());
+    }
+    std::sort(corrupt.begin(), corrupt.end());
+    ASSERT_EQ(corrupt.size(), 3U);
+    EXPECT_EQ(corrupt[0], "settings.lumo.corrupt-20200101T000000-10");
+    EXPECT_EQ(corrupt[1], "settings.lumo.corrupt-20210101T000000");
+    EXPECT_GT(corrupt[2], "settings.lumo.corrupt-20210101T000000") << "the file set aside now is not kept";
+    EXPECT_TRUE(lumo_test::fileExists(path + ".flawed-20190101T000000"));
+    EXPECT_LE(total, 4LL << 20) << "over the documented total";
+    EXPECT_TRUE(lumo_test::fileExists(path + ".oversized-20180101T000002"));
+    EXPECT_FALSE(lumo_test::fileExists(path + ".oversized-20180101T000000"));
 }
 
 }  // namespace

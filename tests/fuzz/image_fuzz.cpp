@@ -1,5 +1,6 @@
 // The PNG and JPEG size reader on any bytes: it reads only files, so each input is written
-// to a file of this process first. A size it reports lies within the range it promises.
+// to a file of this process first. A size it reports lies within the range it promises, and
+// a picture the hosts would decode lies within the decoding cap.
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<engine::ImageSize> found = engine::probeImageSize(path);
     constexpr int kMax = 1 << 24;
     if (found && (found->width < 1 || found->height < 1 || found->width > kMax || found->height > kMax))
+        __builtin_trap();
+    if (engine::decodableImage(path) &&
+        (!found || found->width > engine::kDecodableSideCap || found->height > engine::kDecodableSideCap))
         __builtin_trap();
     return 0;
 }

@@ -1,5 +1,5 @@
-// What the desktop's Java side does behind the calls: leaderboards in a local file, shown
-// in the window; addresses handed to the opener as one argument, and said in the window
+// What the desktop's Java side does behind the calls: leaderboards in the settings store,
+// shown in the window; addresses handed to the opener as one argument, and said in the window
 // when no opener starts.
 #include <gtest/gtest.h>
 
@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "JniGameFixture.h"
+#include "best_scores.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameConfig.h"
 #include "engine/input.h"
+#include "engine/settings.h"
 #include "java_frame_pump.h"
 #include "notice_overlay.h"
 #include "opener_notice.h"
@@ -39,43 +41,38 @@ protected:
         JniGameTest::TearDown();
     }
 
-    std::filesystem::path boardFile() const { return dataDir / "leaderboards.properties"; }
+    std::string settingsFile() const { return (dataDir / "settings.lumo").string(); }
 
-    /// The file's "id=score" entries (comments skipped).
-    std::map<std::string, std::string> storedScores() const {
-        std::map<std::string, std::string> scores;
-        std::ifstream in(boardFile());
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::size_t equals = line.find('=');
-            if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
-            scores[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-        return scores;
+    /// The scores the settings file holds, read as the next start would.
+    std::map<std::string, int> storedScores() const {
+        engine::SettingsStore reader;  // the game's store holds the lock: this one only reads
+        reader.open(settingsFile());
+        return lumo::host::bestScores(reader);
     }
 
     std::filesystem::path dataDir;
 };
 
-TEST_F(DesktopServicesTest, TheFileKeepsTheBestScoreOfEachLeaderboard) {
+TEST_F(DesktopServicesTest, TheSettingsStoreKeepsTheBestScoreOfEachLeaderboard) {
+    engine::SettingsStore::shared().open(settingsFile());
     LumoPlatform::reportScore("classic", 100);
     LumoPlatform::reportScore("classic", 50);
     LumoPlatform::reportScore("bomb", 7);
     LumoPlatform::reportScore("classic", 300);
     LumoPlatform::showLeaderboards();
-    EXPECT_EQ(storedScores(), (std::map<std::string, std::string>{{"bomb", "7"}, {"classic", "300"}}));
-    EXPECT_FALSE(std::filesystem::exists(dataDir / "leaderboards.properties.tmp"));
+    EXPECT_EQ(storedScores(), (std::map<std::string, int>{{"bomb", 7}, {"classic", 300}}));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dataDir), std::filesystem::directory_iterator()), 3)
+        << "the store, its backup and its lock, and no file of the leaderboards' own";
 }
 
-TEST_F(DesktopServicesTest, ABrokenEntryOrFileCountsAsNoScore) {
-    std::ofstream(boardFile()) << "classic=lots\nbomb=40\n";
-    LumoPlatform::reportScore("classic", 5);
-    EXPECT_EQ(storedScores(), (std::map<std::string, std::string>{{"bomb", "40"}, {"classic", "5"}}));
-
-    std::ofstream(boardFile()) << "bomb=\\uZZZZ\n";  // not even readable as a whole
-    LumoPlatform::showLeaderboards();
-    LumoPlatform::reportScore("bomb", 9);
-    EXPECT_EQ(storedScores(), (std::map<std::string, std::string>{{"bomb", "9"}}));
+TEST_F(DesktopServicesTest, OneBadByteBesideTheScoresKeepsEveryWholeScore) {
+    std::ofstream(settingsFile(), std::ios::binary)
+        << "lumo-settings 1\nint leaderboard.bomb 7000\nint leaderboard.classic 5000\nint sound\xff 1\n"
+           "checksum 00000000\n";
+    engine::SettingsStore::shared().open(settingsFile());
+    LumoPlatform::reportScore("classic", 10);
+    EXPECT_EQ(storedScores(), (std::map<std::string, int>{{"bomb", 7000}, {"classic", 5000}}));
 }
 
 TEST_F(DesktopServicesTest, TheAddressIsTheOpenersOneArgumentNotShellText) {

@@ -1,6 +1,6 @@
 // The saved game in the browser: a reload or a tab closed and opened again resumes the
 // same board, score and tray, also when the tab goes during a save; the sound switch
-// survives a reload; and two tabs at once leave the record of the last one to save, whole.
+// survives a reload, and so do the best scores, kept in the store; and two tabs at once leave the record of the last one to save, whole.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -73,6 +73,23 @@ async function playOneMove(page, row, col) {
       await page.evaluate(() => window.lumo.run("launch"));
       const again = await page.evaluate(() => window.lumo.dump());
       h.check(again.settings.soundeffect === 0, "after the reload: " + JSON.stringify(again.settings));
+      await page.close();
+    }],
+    ["the best scores live in the settings store, across a reload, not in localStorage", async () => {
+      await h.clearStorage(browser.context, server.url);
+      const page = await h.openPage(browser.context, server.url);
+      const board = async (lines) => {
+        await page.evaluate((text) => window.lumo.run(text), lines.join("\n"));
+        return page.evaluate(() => document.getElementById("overlay").textContent);
+      };
+      const shown = await board(["store-int leaderboard.lumo.leaderboard.classic 5000", "launch",
+        "tap-widget btnpaihang", "step 2"]);
+      h.check(shown.includes("classic: 5000"), "the board shows " + shown);
+      h.check(await page.evaluate(() => localStorage.getItem("lumo.leaderboards")) === null, "kept in localStorage");
+      await page.reload();
+      await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+      const again = await board(["launch", "tap-widget btnpaihang", "step 2"]);
+      h.check(again.includes("classic: 5000"), "after the reload the board shows " + again);
       await page.close();
     }],
     ["two tabs: the last one to save wins, whole", async () => {

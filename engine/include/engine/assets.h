@@ -19,6 +19,13 @@ struct ImageSize {
 };
 std::optional<ImageSize> probeImageSize(const std::string& path);
 
+/// The largest picture a host decodes: 4096 pixels a side (the game's largest is 720×1280),
+/// so a header that lies costs at most 64 MB of pixels, never the 14 GB it may claim.
+inline constexpr int kDecodableSideCap = 4096;
+/// Whether `path` may be decoded: a PNG or JPEG header that reads, within the cap. A file
+/// that may not is logged with its name and its declared size.
+[[nodiscard]] bool decodableImage(const std::string& path);
+
 struct FoundImage {
     std::string path;
     ImageSize size;

@@ -6,14 +6,16 @@
 // so a crash at any instant leaves either the old file or the new one. The file replaced
 // stays beside it as "<path>.bak".
 //
-// A file the store could not read is never overwritten. Only a missing file starts empty
-// without a word. A damaged file is renamed aside ("<path>.corrupt-<UTC time>") and what is
-// whole in it is kept, filled in from the backup; a file with harmless flaws only (CRLF, no
-// final newline) is read whole and set aside too, and so is one too large to be ours. A
-// file that cannot be read, or that a newer build wrote, is left alone: the store plays on
-// in memory and saves nothing (`saving()` is false). So is a file another store holds: one
-// writer at a time, through an exclusive lock on "<path>.lock" held from `open` to `reset`.
-// A symbolic link is followed; its target is what gets replaced.
+// A file the store has not read is never overwritten. Only a missing file starts empty
+// without a word. From a damaged file what is whole is kept, filled in from the backup, and
+// written back at once; only then does the damaged file leave its name, kept aside as
+// "<path>.corrupt-<UTC time>" (a file with harmless flaws only, or one too large to be
+// ours, likewise). A file that cannot be read, is no regular file, or that a newer build
+// wrote is left alone: the store plays on in memory and saves nothing (`saving()` is
+// false). So is a file another store holds, or whose lock cannot be taken: one writer at a
+// time, through an exclusive lock on "<path>.lock" held from `open` to `reset`, and no
+// write without it. A file that changed on disk since the store read or wrote it is not
+// overwritten either. A symbolic link is followed; its target is what gets replaced.
 // Format: docs/formats.md ("Settings file").
 #include <cstddef>
 #include <memory>
@@ -27,7 +29,8 @@ namespace engine {
 
 namespace settings_files {
 class FileLock;
-}
+struct Replacement;
+}  // namespace settings_files
 
 /// Why a store does not save to its file.
 enum class NotSaving {
@@ -35,7 +38,20 @@ enum class NotSaving {
     InUse,           ///< another game holds the file's lock
     Unreadable,      ///< the file exists but cannot be read
     Newer,           ///< a newer build wrote the file
-    CannotSetAside,  ///< it is damaged and could not be renamed aside
+    CannotSetAside,  ///< it is damaged and could not be kept aside
+    NotAFile,        ///< a FIFO, a socket, a device or a directory stands at its name
+    NoLock,          ///< its lock file cannot be opened or locked
+    ChangedOnDisk,   ///< something else wrote it since this store read it
+};
+
+/// Why the last flush failed, as far as a player can act on it.
+enum class SaveFailure {
+    None,
+    NoSpace,       ///< the disk or a quota is full
+    ReadOnly,      ///< a read-only file system
+    NoPermission,  ///< the folder may not be written
+    NoFolder,      ///< the folder does not exist
+    Other,
 };
 
 class SettingsStore {
@@ -72,6 +88,8 @@ public:
     [[nodiscard]] int failedFlushes() const { return failedFlushes_; }
     /// The last flush returned false (and none has succeeded since).
     [[nodiscard]] bool failing() const { return failing_; }
+    /// Why the last failed flush failed (None once one succeeds).
+    [[nodiscard]] SaveFailure lastFailure() const { return lastFailure_; }
 
     [[nodiscard]] const SettingsInts& ints() const { return ints_; }
     [[nodiscard]] const SettingsBlobs& blobs() const { return blobs_; }
@@ -84,8 +102,10 @@ public:
 private:
     void load(const std::string& file);
     bool fillFromBackup(const std::string& why);
-    void setAside(const char* what, const std::string& why);
-    bool failed();
+    void setAside(const char* what, const std::string& why, std::string bytes);
+    bool lockForWriting();
+    bool writeRescue(const std::string& text, settings_files::Replacement& done);
+    bool failed(SaveFailure why);
 
     std::string path_;
     std::string file_;  ///< the path with its links followed: what is read and replaced
@@ -94,7 +114,14 @@ private:
     SettingsBlobs blobs_;
     int failedFlushes_ = 0;
     bool failing_ = false;
+    SaveFailure lastFailure_ = SaveFailure::None;
     bool backupWarned_ = false;
+    // What the store last read or wrote at `file_`: anything else there is not overwritten.
+    struct Known;
+    std::unique_ptr<Known> known_;
+    // A damaged, flawed or oversized file waits here until the store's text replaced it.
+    struct Rescue;
+    std::unique_ptr<Rescue> rescue_;
     std::unique_ptr<settings_files::FileLock> lock_;
 };
 

@@ -1,7 +1,7 @@
 // The app's Java side for the web page: the fifteen static methods the game calls, with
 // the desktop jar's behaviour. Advertising is simulated (no banner; a rewarded video in an
-// overlay), leaderboards and achievements are kept in localStorage and shown in an
-// overlay, addresses open in a new tab. What the side sends the game (video events) waits
+// overlay), the best scores are kept by the game in its settings store and shown here,
+// achievements are kept in localStorage and shown in an overlay, addresses open in a new tab. What the side sends the game (video events) waits
 // in a queue that the game takes on its own thread, once a frame.
 "use strict";
 
@@ -17,8 +17,8 @@ class LumoJava {
       playAd: () => this.say("banner: none on the web"),
       HideBanner: () => {},
       isZh: () => (/^zh\b/i.test(navigator.language || "") ? 1 : 0),
-      showLeaderboards: () => this.showBoard("Leaderboards", this.listScores()),
-      reportScore: (id, score) => this.reportScore(id, score),
+      showLeaderboards: (scores) => this.showBoard("Leaderboards", LumoJava.scoreLines(scores)),
+      reportScore: () => {}, // kept by the game's store (host/web/web_java.cpp)
       incrementAchievement: (id, steps) => this.incrementAchievement(id, steps),
       unlockAchievement: (id) => this.unlockAchievement(id),
       showAchievements: () => this.showBoard("Achievements", this.listAchievements()),
@@ -168,18 +168,11 @@ class LumoJava {
     }
   }
 
-  reportScore(id, score) {
-    if (typeof id !== "string" || !id) return;
-    const best = this.read("lumo.leaderboards");
-    if (Number.isInteger(best[id]) && best[id] >= score) return;
-    best[id] = score;
-    this.write("lumo.leaderboards", best);
-  }
-
-  listScores() {
-    const best = this.read("lumo.leaderboards");
-    const ids = Object.keys(best).filter((id) => Number.isInteger(best[id])).sort();
-    return ids.length ? ids.map((id) => LumoJava.label(id) + ": " + best[id]) : ["No scores yet."];
+  /** The store's best scores, `{ id: score }`, as the board's lines. */
+  static scoreLines(best) {
+    const scores = best && typeof best === "object" ? best : {};
+    const ids = Object.keys(scores).filter((id) => Number.isInteger(scores[id])).sort();
+    return ids.length ? ids.map((id) => LumoJava.label(id) + ": " + scores[id]) : ["No scores yet."];
   }
 
   incrementAchievement(id, steps) {
