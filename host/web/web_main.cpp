@@ -99,14 +99,22 @@ EMSCRIPTEN_KEEPALIVE const char* lumo_test_dump() {
 
 }  // extern "C"
 
+/// The game's launch, a task of its own after the page's set-up: neither keeps the page's
+/// thread long on its own.
+void launchGame(void*) {
+    page->launch();
+    // The page drives the frames from here on (lumoPage.wake): none while nothing is due.
+    pageReady(page->launched() ? 1 : 0);
+}
+
 int main() {
     page = std::make_unique<lumo::web::WebPage>(pageWidth(), pageHeight());
     // Under test the page waits for a scenario to launch the game.
-    if (pageInTestMode())
+    if (pageInTestMode()) {
         scenario = std::make_unique<lumo::web::PageScenario>(*page);
-    else
-        page->launch();
-    // The page drives the frames from here on (lumoPage.wake): none while nothing is due.
-    pageReady(page->launched() ? 1 : 0);
+        pageReady(0);
+    } else {
+        emscripten_async_call(launchGame, nullptr, 0);
+    }
     return 0;
 }

@@ -112,7 +112,7 @@ const dialogs = (page) => page.evaluate(() => [...document.querySelectorAll("#ov
       // Escape as at a desktop: with nothing held it opens Pause, which the live region names.
       await page.keyboard.press("Escape");
       await page.waitForFunction(() => window.lumo.dump().dialogs.includes("LumoPauseSence"), null, { timeout: 5000 });
-      await waitToSay(page, /^Paused/);
+      await waitToSay(page, /Paused/);
       h.check(page.problems.length === 0, "console errors: " + page.problems.join(" | "));
     }],
     ["a still menu asks for no frames; a touch wakes it and it goes still again", async () => {

@@ -17,7 +17,7 @@ const lumoPage = (() => {
     launched: false,
     firstFrameAt: 0,
     longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
-    startTimes: {}, // ms: when the module was ready, when the launch began and how long it took
+    startTimes: {}, // ms: when the module was ready, when main() began, and until the game had launched
   };
   let module = null;
   let storeWaiters = [];
@@ -223,6 +223,7 @@ const lumoPage = (() => {
   // --- start-up ---------------------------------------------------------------------
   page.ready = async (launched) => {
     page.launched = launched;
+    page.startTimes.launch = performance.now() - page.startTimes.launchAt;
     await page.picturesReady; // decoded while the game launched: the first frame shows them
     page.started = true;
     page.wake();
@@ -284,8 +285,7 @@ const lumoPage = (() => {
       await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
       const launchAt = performance.now();
       page.startTimes.launchAt = launchAt;
-      module.callMain([]);
-      page.startTimes.launch = performance.now() - launchAt;
+      module.callMain([]); // the game launches in a task of its own; page.ready follows
     },
   };
 
