@@ -119,8 +119,10 @@ async function stillCpu(gameUrl, referenceUrl) {
     const page = await browser.context.newPage();
     await page.goto(url);
     await page.waitForFunction(drawn, null, { timeout: 60000 });
-    await page.waitForTimeout(2000); // the menu's entrance has played
-    shares[name] = await cpuShare(browser, 5);
+    // The start's tail (the sounds decoding, the offline copy filling) is over by then; the
+    // clock ticks at 100 Hz, so a long window resolves a fraction of a percent.
+    await page.waitForTimeout(8000);
+    shares[name] = await cpuShare(browser, 10);
     await browser.close();
   }
   return shares;
