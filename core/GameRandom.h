@@ -3,6 +3,7 @@
 // or a replay deals the same pieces on the desktop, in the runner and in a browser. The
 // sequence is the one glibc's `rand` gives (its additive feedback generator, seeded as
 // `srand` seeds it), so games recorded with the C library's `rand` replay unchanged.
+#include <array>
 #include <cstdint>
 
 namespace GameRandom {
@@ -10,9 +11,32 @@ namespace GameRandom {
 /// The largest value `next` returns, as glibc's RAND_MAX.
 inline constexpr int kMax = 2147483647;
 
-/// Restarts the sequence, as `srand(seed)`. Before any call the sequence is that of seed 1.
+/// One sequence. The game draws from the shared one; a replay keeps its own, so replays
+/// on several threads never meet. The seed and the count of draws since name the state.
+class Generator {
+public:
+    explicit Generator(unsigned seed = 1);
+    /// The next value in [0, kMax], as `rand()`.
+    int next();
+    /// Draws `count` values and drops them.
+    void skip(std::uint64_t count);
+    [[nodiscard]] unsigned seedValue() const { return seed_; }
+    [[nodiscard]] std::uint64_t draws() const { return draws_; }
+
+private:
+    static constexpr int kDegree = 31;
+    std::array<std::uint32_t, kDegree> words_{};
+    int front_ = 3;
+    int rear_ = 0;
+    unsigned seed_ = 1;
+    std::uint64_t draws_ = 0;
+};
+
+/// The game's own sequence.
+Generator& shared();
+/// Restarts the shared sequence, as `srand(seed)`. Before any call it is that of seed 1.
 void seed(unsigned seed);
-/// The next value in [0, kMax], as `rand()`.
+/// The next value of the shared sequence.
 int next();
 
 }  // namespace GameRandom

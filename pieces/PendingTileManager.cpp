@@ -44,8 +44,8 @@ constexpr int kGroupsAfterBigShape = 8;
 constexpr std::size_t kHistoryKeptAtDraw = 2;
 
 // `score` times a random 0.000 .. 0.999, in single precision as the bands were tuned.
-int scaleScore(int score) {
-    const float scaled = static_cast<float>(GameRandom::next() % 1000) / 1000.0f * static_cast<float>(score);
+int scaleScore(int score, GameRandom::Generator& random) {
+    const float scaled = static_cast<float>(random.next() % 1000) / 1000.0f * static_cast<float>(score);
     // Cannot leave the int range for an int score; the guard keeps the conversion defined anyway.
     if (!(scaled < 2147483648.0f)) return 2147483647;
     if (!(scaled >= -2147483648.0f)) return -2147483647 - 1;
@@ -82,25 +82,27 @@ void PendingTileManager::init() {
     }
 }
 
-const LumoPendingHead* PendingTileManager::randTiles(int score) { return drawShape(score); }
+const LumoPendingHead* PendingTileManager::randTiles(int score) { return drawShape(score, GameRandom::shared()); }
 
-const LumoPendingHead* PendingTileManager::randBombTiles(int score) { return drawShape(score); }
+const LumoPendingHead* PendingTileManager::randBombTiles(int score) {
+    return drawShape(score, GameRandom::shared());
+}
 
-const LumoPendingHead* PendingTileManager::drawShape(int score) {
+const LumoPendingHead* PendingTileManager::drawShape(int score, GameRandom::Generator& random) {
     if (history_.size() >= 3) history_.resize(kHistoryKeptAtDraw);
     const int groupCount = static_cast<int>(catalogue_.size());
-    const int scaled = scaleScore(score);
+    const int scaled = scaleScore(score, random);
     const int allowed = allowedGroups(scaled, groupCount);
     if (allowed <= 0) return nullptr;  // no catalogue (init not run)
-    int group = GameRandom::next() % allowed;
+    int group = random.next() % allowed;
     if (std::any_of(history_.begin(), history_.end(), isBigShapeGroup)) {
-        group = GameRandom::next() % kGroupsAfterBigShape;
+        group = random.next() % kGroupsAfterBigShape;
     }
     if (group >= groupCount) return nullptr;
     history_.insert(history_.begin(), group);
     const std::vector<LumoPendingHead>& shapes = catalogue_[static_cast<std::size_t>(group)];
     if (shapes.empty()) return nullptr;
-    return &shapes[static_cast<std::size_t>(GameRandom::next()) % shapes.size()];
+    return &shapes[static_cast<std::size_t>(random.next()) % shapes.size()];
 }
 
 const LumoPendingHead* PendingTileManager::getTiles(int group, int shapeIndex) {

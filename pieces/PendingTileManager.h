@@ -4,8 +4,10 @@
 // The catalogue is built once and never changes afterwards: piece nodes keep pointers to
 // their shape for their whole life. The history of recent groups is shared by both modes
 // and lives as long as the process.
+#include <utility>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "pieces/LumoPendingHead.h"
 
 class PendingTileManager {
@@ -23,15 +25,18 @@ public:
     const LumoPendingHead* randTiles(int score);
     /// The same draw for the Bomb scene; both share one history.
     const LumoPendingHead* randBombTiles(int score);
+    /// The same draw from another sequence (a replay's own).
+    const LumoPendingHead* drawShape(int score, GameRandom::Generator& random);
     /// The shape (group, shapeIndex), or null when there is none; a hit counts as a recent draw.
     const LumoPendingHead* getTiles(int group, int shapeIndex);
 
     [[nodiscard]] const std::vector<std::vector<LumoPendingHead>>& catalogue() const { return catalogue_; }
     /// Groups handed out last, most recent first.
     [[nodiscard]] const std::vector<int>& history() const { return history_; }
+    /// A replay starts from the history the game had.
+    void setHistory(std::vector<int> groups) { history_ = std::move(groups); }
 
 private:
-    const LumoPendingHead* drawShape(int score);
 
     std::vector<std::vector<LumoPendingHead>> catalogue_;
     std::vector<int> history_;

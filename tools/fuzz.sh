@@ -2,13 +2,13 @@
 # Builds the fuzz targets (clang, libFuzzer, ASan and UBSan) in build/fuzz and runs each for
 # SECONDS (default 10) on a fresh copy of its seed corpus. Fails on any crash, leak, hang or
 # sanitizer report; the input that caused it is kept in build/fuzz/artifacts/.
-#   tools/fuzz.sh [SECONDS] [TARGET...]    targets: settings records layout puppet plist image script_parser
+#   tools/fuzz.sh [SECONDS] [TARGET...]    targets: settings records layout puppet plist image script_parser journal api_request
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-10}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings records layout puppet plist image script_parser)
+[ ${#targets[@]} -gt 0 ] || targets=(settings records layout puppet plist image script_parser journal api_request)
 
 "$root/tools/setup.sh"
 build="$root/build/fuzz"

@@ -3,7 +3,7 @@
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
 # them through sudo; failing that it stops. Then it puts npm's packages for the web page
 # (playwright-core, Lighthouse, axe-core, terser) into build/npm.
-#   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page
+#   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page, the score server
 #   tools/setup.sh --play   only what building the desktop game and its package needs
 set -euo pipefail
 
@@ -22,6 +22,7 @@ if [ "$everything" = 1 ]; then
     emscripten chromium fonttools python3-brotli
     python3-pil
     lintian appstream desktop-file-utils
+    libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql
   )
   # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
   command -v npm >/dev/null 2>&1 || packages+=(npm)

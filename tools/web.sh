@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game as a web page into build/web/ with Emscripten, then with --serve [PORT]
-# serves that folder on 127.0.0.1 (default port 8080), or with --bench measures the page in
-# headless Chromium (bench/web/page_bench.cjs).
+# serves that folder on 127.0.0.1 (default port 8080) through lumo-server, with the online
+# leaderboards beside it (their data in build/server-data/), or with --bench measures the
+# page in headless Chromium (bench/web/page_bench.cjs).
 #   tools/web.sh [--serve [PORT] | --bench]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,7 +15,7 @@ while [ $# -gt 0 ]; do
       serve=1
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port="$2"; shift; fi ;;
     --bench) bench=1 ;;
-    -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -62,6 +63,12 @@ if [ "$bench" = 1 ]; then
   exec node "$root/bench/web/page_bench.cjs"
 fi
 if [ "$serve" = 1 ]; then
-  echo "Serving $out on http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  native="$root/build/release"
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$native" -j "$(nproc)" --target lumo-server
+  as_user=()
+  # The server will not run as root: as root it becomes nobody, who must read the page.
+  [ "$(id -u)" -eq 0 ] && as_user=(--user nobody)
+  echo "Serving $out with its leaderboards on http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec "$native/server/lumo-server" --data "$root/build/server-data" --web "$out" --port "$port" "${as_user[@]}"
 fi

@@ -17,9 +17,8 @@ std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options
         engine::logDebug("no Java side: '" + jar + "' is missing");
         return std::make_unique<JavaLessSide>();
     }
-    std::unique_ptr<engine::JavaBackend> java = lumo::jni::startDesktopJava(jar);
-    if (!java) return std::make_unique<JavaLessSide>();
-    return java;
+    // A VM that does not start leaves the Java-less side in its place.
+    return lumo::jni::startDesktopJava(jar, std::make_unique<JavaLessSide>());
 }
 
 }  // namespace lumo::desktop

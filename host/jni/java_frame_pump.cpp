@@ -6,6 +6,7 @@
 #include "engine/java.h"
 #include "engine/stage.h"
 #include "entry_points.h"
+#include "jni_backend.h"
 #include "notice_overlay.h"
 #include "opener_notice.h"
 
@@ -85,7 +86,33 @@ RewardOverlay* JavaFramePump::overlay() const {
     return overlay_.get();
 }
 
+namespace {
+
+/// The JNI backend, whose calls are counted; null for the others (a test's fake is
+/// asked every frame).
+const JniBackend* countedBackend() {
+    return dynamic_cast<const JniBackend*>(&engine::Java::shared().backend());
+}
+
+}  // namespace
+
+bool JavaFramePump::mayHavePosted() const {
+    // Java's state changes only inside a call (its clocks are read when asked), so a frame
+    // with no call since the last pump finds nothing new; but a video in progress plays on
+    // Java's clock, and the open overlays follow clicks the host saw.
+    const JniBackend* counted = countedBackend();
+    if (counted == nullptr || !callsSeen_ || overlay_ || leaderboards_) return true;
+    return counted->calls() != *callsSeen_;
+}
+
 void JavaFramePump::frame() {
+    if (!mayHavePosted()) return;
+    pump();
+    if (const JniBackend* counted = countedBackend()) callsSeen_ = counted->calls();
+}
+
+void JavaFramePump::pump() {
+    playing_ = false;
     callStaticInt(kBridgeClass, "deliverPending");
     // Closed by a click, or gone with the scene it was laid over.
     if (leaderboards_ &&
@@ -103,6 +130,7 @@ void JavaFramePump::frame() {
         return;
     }
     const auto video = static_cast<VideoState>(state);
+    playing_ = video == VideoState::Playing;
     const int secondsLeft =
         video == VideoState::Playing ? callStaticInt(kVideoClass, "secondsLeft").value_or(0) : 0;
     showOverlay(video, secondsLeft);

@@ -6,8 +6,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/input.h"
+#include "engine/settings.h"
 #include "engine/stage.h"
 #include "page_scenario.h"
 #include "web_page.h"
@@ -95,6 +97,16 @@ EMSCRIPTEN_KEEPALIVE const char* lumo_test_run(const char* text) {
 EMSCRIPTEN_KEEPALIVE const char* lumo_test_dump() {
     answer = scenario ? scenario->dump() : std::string();
     return answer.c_str();
+}
+
+/// The journal of the best finished game of a mode (bomb: 1), for the online leaderboards;
+/// "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* lumo_best_journal(int bomb) {
+    static std::string journal;
+    const std::vector<unsigned char> bytes =
+        engine::SettingsStore::shared().getBytes(bomb != 0 ? "bestjournal.bomb" : "bestjournal.classic");
+    journal.assign(bytes.begin(), bytes.end());
+    return journal.c_str();
 }
 
 }  // extern "C"

@@ -16,6 +16,9 @@ constexpr GameModeValues kBombValues{
     .bestScore = &PlayerData::bombMaxScore,
     .raiseBestScore = &GameManage::setBombGameMaxScore,
     .activeTouchId = &LumoBombSence::activeTouchId,
+    .journalMode = GameJournal::Mode::Bomb,
+    .journalKey = "journal.bomb",
+    .bestJournalKey = "bestjournal.bomb",
 };
 }  // namespace
 

@@ -16,6 +16,9 @@ constexpr GameModeValues kClassicValues{
     .bestScore = &PlayerData::maxScore,
     .raiseBestScore = &GameManage::setGameMaxScore,
     .activeTouchId = &LumoClassicSence::activeTouchId,
+    .journalMode = GameJournal::Mode::Classic,
+    .journalKey = "journal.classic",
+    .bestJournalKey = "bestjournal.classic",
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 // virtual function of LumoBoardScene.
 #include <cstdint>
 
+#include "core/GameJournal.h"
 #include "core/GameRecords.h"
 
 struct GameModeValues {
@@ -19,4 +20,9 @@ struct GameModeValues {
     void (*raiseBestScore)(int finalScore);
     /// The process-wide id of the touch dragging a piece in this mode (-1: none).
     int* activeTouchId;
+    /// The mode's game journal, and the settings that keep the journal of the game in
+    /// progress and that of the best finished game.
+    GameJournal::Mode journalMode;
+    const char* journalKey;
+    const char* bestJournalKey;
 };

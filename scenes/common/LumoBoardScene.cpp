@@ -175,6 +175,7 @@ void LumoBoardScene::restart() {
     hasTakenReward = false;
     engine::SettingsStore::shared().setInt(mode_.continueOfferKey, 0);
     onNewGame();
+    journal_.begin();
     discardSavedGame();
 
     removeBoardTiles();

@@ -15,6 +15,7 @@
 #include "board/BoardRules.h"
 #include "core/GameRecords.h"
 #include "core/GameSceneControl.h"
+#include "core/JournalRecorder.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
 #include "engine/puppet.h"
@@ -73,6 +74,7 @@ public:
     bool init() override;
     /// Counts the score label up by 3 per frame.
     void step(float dt) override;
+    [[nodiscard]] bool stepIsIdle() const override { return shownScore >= score; }
 
     // --- geometry ------------------------------------------------------------------
     /// The board's and the tray's geometry as it stands: over `boardOrigin` and `trayCentre`.
@@ -132,9 +134,12 @@ public:
     /// The end of this game is decided: the continue offer is open, or the game has ended.
     /// End-of-game tests, decisions and video outcomes that come later do nothing.
     [[nodiscard]] bool isEndDecided() const;
+    /// What a replay of the game in progress needs.
+    [[nodiscard]] const JournalRecorder& journal() const { return journal_; }
 
 protected:
-    explicit LumoBoardScene(const GameModeValues& mode) noexcept : mode_(mode) {}
+    explicit LumoBoardScene(const GameModeValues& mode) noexcept
+        : mode_(mode), journal_(mode.journalMode, mode.journalKey, mode.bestJournalKey) {}
     ~LumoBoardScene() override;
 
     // The shared rules behind the operations each scene names after its mode.
@@ -177,7 +182,8 @@ protected:
     /// The start of a resume: the mode's ads, its continue-offer flag, and the saved score
     /// shown at once.
     void beginResume(int savedScore);
-    /// Deals the shapes the slots name; a slot that names no shape gets a random one.
+    /// Deals the shapes the slots name; a slot that names no shape gets a random one. The
+    /// game's journal then goes on from the stored one.
     void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
     /// Copies the tray's shapes into `slots` when the tray is full.
     void writeTrayTo(TraySlot (&slots)[kTraySize]) const;
@@ -204,5 +210,6 @@ private:
     float topBarBottom_ = 0.0f;
 
     const GameModeValues& mode_;
+    JournalRecorder journal_;
     ClearingExplosions explosions_;
 };

@@ -57,6 +57,8 @@ void LumoBoardScene::onTouchEnded(const engine::Touch& touch) {
     const bool placed = fitDraggedPieceOnDrop();
     placePreviewedCells(placed);
     if (placed) {
+        const auto slot = std::find(tray.begin(), tray.end(), selectedPiece) - tray.begin();
+        journal_.placed(static_cast<int>(slot), selectedPiece->matchRow, selectedPiece->matchCol);
         removePendingNode(selectedPiece);
         checkToCrush();
         GameManage::playSoundEffect("Move-Success.mp3");

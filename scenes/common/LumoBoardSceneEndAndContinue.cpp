@@ -74,6 +74,7 @@ void LumoBoardScene::onVideoReward() {
 }
 
 void LumoBoardScene::crushRewardTiles() {
+    journal_.continued();
     std::vector<LumoGameElement*> collected;
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
@@ -96,6 +97,7 @@ void LumoBoardScene::showGameOver() {
     hasEnded = true;
     stopActionsByTag(kGameFlowActionTag);
     isBusy = true;
+    journal_.ended(score, score > bestScore());
     discardSavedGame();
     GameManage::playSoundEffect("GameOver.mp3");
     engine::Sprite* banner = GameOverBanner::add(*this, kEndBannerTag);

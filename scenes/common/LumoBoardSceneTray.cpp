@@ -47,6 +47,7 @@ void LumoBoardScene::dealTrayFromRecord(const TraySlot (&slots)[kTraySize]) {
         shapes[static_cast<std::size_t>(slot)] = shape != nullptr ? shape : drawShape();
     }
     dealTray(shapes);
+    journal_.resume(score);
 }
 
 void LumoBoardScene::writeTrayTo(TraySlot (&slots)[kTraySize]) const {

@@ -17,8 +17,9 @@ class LumoJava {
       playAd: () => this.say("banner: none on the web"),
       HideBanner: () => {},
       isZh: () => (/^zh\b/i.test(navigator.language || "") ? 1 : 0),
-      showLeaderboards: (scores) => this.showBoard("Leaderboards", LumoJava.scoreLines(scores)),
-      reportScore: () => {}, // kept by the game's store (host/web/web_java.cpp)
+      showLeaderboards: (scores) => this.showLeaderboards(LumoJava.scoreLines(scores)),
+      // The best is kept by the game's store (host/web/web_java.cpp); the global board gets its journal.
+      reportScore: (id, score) => this.reportScore(id, score),
       incrementAchievement: (id, steps) => this.incrementAchievement(id, steps),
       unlockAchievement: (id) => this.unlockAchievement(id),
       showAchievements: () => this.showBoard("Achievements", this.listAchievements()),
@@ -166,6 +167,23 @@ class LumoJava {
     } catch (e) {
       console.warn("lumo: cannot keep " + key + " (" + e.name + ")");
     }
+  }
+
+  reportScore(id, score) {
+    if (typeof id !== "string" || !id) return;
+    if (typeof lumoOnline !== "undefined" && lumoOnline.enabled) lumoOnline.reported(LumoJava.label(id), score);
+  }
+
+  /** The global boards beside `local`, this device's lines, when the score server answers (lumo-online.js). */
+  showLeaderboards(local) {
+    if (typeof lumoOnline === "undefined" || !lumoOnline.enabled) {
+      this.showBoard("Leaderboards", local);
+      return;
+    }
+    this.showBoard("Leaderboards", ["Asking the score server..."]);
+    lumoOnline.boardLines(local).then((lines) => {
+      if (this.overlay.shown) this.showBoard("Leaderboards", lines);
+    });
   }
 
   /** The store's best scores, `{ id: score }`, as the board's lines. */

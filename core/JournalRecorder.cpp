@@ -1,0 +1,73 @@
+#include "core/JournalRecorder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "board/GameReplay.h"
+#include "core/GameEnv.h"
+#include "core/GameRandom.h"
+#include "engine/settings.h"
+#include "pieces/PendingTileManager.h"
+
+namespace {
+std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+}  // namespace
+
+GameJournal::Generator JournalRecorder::currentGenerator() {
+    const GameRandom::Generator& random = GameRandom::shared();
+    GameJournal::Generator g{random.seedValue(), random.draws(), {}};
+    if (gEnvObj.tileManager != nullptr) {
+        const std::vector<int>& history = gEnvObj.tileManager->history();
+        // A draw sees no more than the latest three groups.
+        g.history.assign(history.begin(),
+                         history.begin() + static_cast<std::ptrdiff_t>(std::min(history.size(), GameJournal::kMaxHistory)));
+    }
+    return g;
+}
+
+void JournalRecorder::begin() {
+    journal_ = {mode_, {}};
+    recording_ = true;
+    add(GameJournal::Start{currentGenerator()});
+}
+
+void JournalRecorder::resume(int savedScore) {
+    journal_ = {mode_, {}};
+    recording_ = false;
+    const std::vector<unsigned char> bytes = engine::SettingsStore::shared().getBytes(key_);
+    const std::string text(bytes.begin(), bytes.end());
+    GameJournal::Parsed parsed = GameJournal::parse(text);
+    if (parsed.journal && parsed.journal->mode == mode_ && !parsed.journal->ended()) {
+        const GameReplay::Outcome outcome = GameReplay::replay(*parsed.journal);
+        if (outcome.valid && outcome.score == std::max(savedScore, 0)) {
+            journal_ = std::move(*parsed.journal);
+            recording_ = true;
+            add(GameJournal::Resume{currentGenerator()});
+            return;
+        }
+    }
+    store();  // a stale journal must not be taken for this game's
+}
+
+void JournalRecorder::placed(int slot, int row, int col) { add(GameJournal::Place{slot, row, col}); }
+
+void JournalRecorder::continued() { add(GameJournal::Continue{}); }
+
+void JournalRecorder::ended(int score, bool best) {
+    add(GameJournal::End{score});
+    if (best && recording_) engine::SettingsStore::shared().setBytes(bestKey_, bytesOf(GameJournal::format(journal_)));
+}
+
+void JournalRecorder::add(GameJournal::Event event) {
+    if (!recording_) return;
+    journal_.events.push_back(std::move(event));
+    if (journal_.events.size() > GameJournal::kMaxEvents || GameJournal::format(journal_).size() > GameJournal::kMaxBytes) {
+        recording_ = false;  // too long for any server to take: the game plays on without one
+        journal_ = {mode_, {}};
+    }
+    store();
+}
+
+void JournalRecorder::store() const {
+    engine::SettingsStore::shared().setBytes(key_, recording_ ? bytesOf(GameJournal::format(journal_)) : std::vector<unsigned char>{});
+}

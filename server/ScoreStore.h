@@ -1,0 +1,61 @@
+#pragma once
+// Where the server keeps what it has replayed: each accepted submission, each player's
+// display name and best score per mode. One interface over the embedded database and a
+// database server, so several stateless server processes may share one store.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/GameJournal.h"
+
+namespace lumo::server {
+
+/// A replayed game the server accepts.
+struct Submission {
+    std::string id;      ///< chosen by the client; a retry sends the same one
+    std::string player;  ///< the player's random id
+    std::string name;    ///< empty: keep the name the player has
+    GameJournal::Mode mode = GameJournal::Mode::Classic;
+    int score = 0;  ///< what the replay reached
+    int placements = 0;
+    std::string journal;
+};
+
+enum class Recorded {
+    New,        ///< stored now
+    Again,      ///< stored by an earlier try of the same submission
+    Conflict,   ///< the id was used for another game
+};
+
+struct Standing {
+    long rank = 0;  ///< 1 for the best score; ties share the better rank
+    std::string player;
+    std::string name;
+    int score = 0;
+};
+
+/// The store could not answer: full disk, lost connection. `busy` when retrying helps.
+class StoreError : public std::runtime_error {
+public:
+    StoreError(const std::string& what, bool diskFull) : std::runtime_error(what), diskFull_(diskFull) {}
+    [[nodiscard]] bool diskFull() const { return diskFull_; }
+
+private:
+    bool diskFull_;
+};
+
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+    /// Commits the submission durably before it returns New.
+    virtual Recorded record(const Submission& s) = 0;
+    [[nodiscard]] virtual std::vector<Standing> top(GameJournal::Mode mode, int limit) = 0;
+    /// The player's best with up to `around` players above and below; none without a score.
+    [[nodiscard]] virtual std::vector<Standing> around(GameJournal::Mode mode, const std::string& player,
+                                                       int around) = 0;
+    /// The schema version the store is at.
+    [[nodiscard]] virtual int schemaVersion() = 0;
+};
+
+}  // namespace lumo::server

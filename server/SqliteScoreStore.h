@@ -1,0 +1,58 @@
+#pragma once
+// The embedded store: one SQLite file in the server's data folder, in WAL mode with full
+// syncs, so an answer of "accepted" means the submission is on the disk. One writer thread
+// commits the submissions that wait in one transaction (one sync for all of them); reads
+// run on a pool of connections of their own, beside the writer, as WAL allows.
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScoreStore.h"
+
+struct sqlite3;
+
+namespace lumo::server {
+
+class SqliteScoreStore final : public ScoreStore {
+public:
+    /// Opens or creates `file` and brings its schema up to date; throws StoreError.
+    explicit SqliteScoreStore(const std::string& file);
+    ~SqliteScoreStore() override;
+    SqliteScoreStore(const SqliteScoreStore&) = delete;
+    SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
+
+    Recorded record(const Submission& s) override;
+    std::vector<Standing> top(GameJournal::Mode mode, int limit) override;
+    std::vector<Standing> around(GameJournal::Mode mode, const std::string& player, int around) override;
+    int schemaVersion() override;
+    /// The file may not grow any more: what needs a new page fails as on a full disk.
+    void limitPagesForTests();
+
+private:
+    class Reader;
+    struct Pending {
+        Submission submission;
+        std::promise<Recorded> done;
+    };
+    void migrate();
+    void writeLoop();
+    void commit(std::vector<Pending>& batch);
+    sqlite3* openConnection();
+
+    std::string file_;
+    sqlite3* writer_ = nullptr;
+    std::mutex writeMutex_;
+    std::condition_variable wake_;
+    std::deque<Pending> waiting_;
+    bool closing_ = false;
+    std::thread writeThread_;
+    std::mutex readersMutex_;
+    std::vector<sqlite3*> idleReaders_;
+};
+
+}  // namespace lumo::server
