@@ -64,9 +64,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 npm_packages=(playwright-core@1.61.0 lighthouse@12.2.3 axe-core@4.14.1 terser@5.36.0)
 npm_prefix="$root/build/npm"
 npm_missing=0
-for spec in "${npm_packages[@]}"; do
-  name="${spec%@*}"
-  version="${spec##*@}"
+for package in "${npm_packages[@]}"; do
+  name="${package%@*}"
+  version="${package##*@}"
   if [ "$(cat "$npm_prefix/node_modules/$name/package.json" 2>/dev/null |
           sed -n 's/^ *"version": "\(.*\)",\{0,1\}$/\1/p' | head -1)" != "$version" ]; then
     npm_missing=1
