@@ -29,8 +29,11 @@ const hashedName = (name, bytes) => {
   return name.slice(0, dot) + "." + hash(bytes) + name.slice(dot);
 };
 const escape = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
-/** `name` as a whole file name in text: not part of a longer one. */
-const mention = (name) => new RegExp("(^|[^A-Za-z0-9_.-])" + escape(name) + "(?![A-Za-z0-9_-])", "g");
+/**
+ * `name` as a whole file name in text: not part of a longer one, nor a path's last part (the
+ * module's own files, such as /res/gameui/lumo_bg.jpg, keep their names).
+ */
+const mention = (name) => new RegExp("(^|[^A-Za-z0-9_./-])" + escape(name) + "(?![A-Za-z0-9_-])", "g");
 
 async function main() {
   const files = new Map(); // name -> bytes (text as Buffer too)

@@ -4,7 +4,9 @@
 // left idle, bench/web/minimal_page.c) and during the score's count-up (against a still
 // board), the main thread's time per frame while six lines clear with the CPU throttled 6x,
 // and the first drawn menu against the minimal page's first drawing, at full speed and
-// throttled 4x. Prints one line per figure.
+// throttled 4x; and at a phone's and a tablet's size: frames drawn per second while a lifted
+// piece follows the finger, the time from a touch to the frame that shows it after 8 s of
+// that, and the frames of a six-line clear drawn or skipped. Prints one line per figure.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -187,6 +189,74 @@ async function countUpCpu(server) {
   return { still, counting, stillCounting: dump.shownScore !== dump.score };
 }
 
+/** A finger that lifts the middle tray piece of the six-line game and keeps moving it. */
+async function keepingUp(server, width, height, ratio) {
+  const browser = await h.launchBrowser({ viewport: { width, height }, ratio });
+  await h.clearStorage(browser.context, server.url);
+  const page = await browser.context.newPage();
+  await page.goto(server.url + "?test=1");
+  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+  await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  const [slot, board] = await page.evaluate(() => {
+    const t = window.lumo.dump().tray[1];
+    return [window.lumo.designToPage(t.x, t.y), window.lumo.designToPage(360, 700)];
+  });
+  // Each move's time and the number of the last frame handed over when it arrived.
+  await page.evaluate(() => {
+    window.lumoMoves = [];
+    document.getElementById("game").addEventListener("touchmove", (e) => {
+      window.lumoMoves.push({ at: e.timeStamp, after: lumoPage.canvas.handedOver, shownAt: 0 });
+    }, true);
+    const drawn = lumoPage.canvas.onFrameDrawn;
+    lumoPage.canvas.onFrameDrawn = () => {
+      drawn();
+      const now = performance.now();
+      for (const m of window.lumoMoves) if (!m.shownAt && lumoPage.canvas.drawnSeq > m.after) m.shownAt = now;
+    };
+  });
+  const cdp = await browser.context.newCDPSession(page);
+  const touch = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  await touch("touchStart", slot);
+  const counts = () => page.evaluate(() => ({ drawn: lumoPage.canvas.frames, handed: lumoPage.canvas.handedOver }));
+  const start = await counts();
+  const began = Date.now();
+  for (let i = 0; Date.now() - began < 8000; ++i) {
+    const a = (i / 30) * Math.PI;
+    await touch("touchMove", [board[0] + Math.cos(a) * width * 0.25, board[1] + Math.sin(a) * height * 0.15]);
+    await page.waitForTimeout(16);
+  }
+  const end = await counts();
+  const seconds = (Date.now() - began) / 1000;
+  await page.evaluate(() => { window.lumoMoves = []; });
+  for (let i = 0; i < 20; ++i) {
+    await touch("touchMove", [board[0] + (i % 2 ? 20 : -20), board[1]]);
+    await page.waitForTimeout(120);
+  }
+  const lags = await page.evaluate(() => window.lumoMoves.filter((m) => m.shownAt).map((m) => m.shownAt - m.at));
+  await touch("touchEnd", board);
+  await browser.close();
+  return { drawnPerSecond: (end.drawn - start.drawn) / seconds, handedPerSecond: (end.handed - start.handed) / seconds, lags };
+}
+
+/** The frames of a six-line clear, at a size: handed to the drawing, and replaced before they were drawn. */
+async function clearAtSize(server, width, height, ratio) {
+  const browser = await h.launchBrowser({ viewport: { width, height }, ratio });
+  await h.clearStorage(browser.context, server.url);
+  const page = await browser.context.newPage();
+  await page.goto(server.url + "?test=1");
+  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+  await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  const result = await page.evaluate(async () => {
+    const c = lumoPage.canvas;
+    const before = { handed: c.handedOver, replaced: c.replaced };
+    await window.lumo.run("drag 0 0 0");
+    await new Promise((r) => setTimeout(r, 700)); // the explosions last 0.5 s
+    return { handed: c.handedOver - before.handed, replaced: c.replaced - before.replaced };
+  });
+  await browser.close();
+  return result;
+}
+
 (async () => {
   const server = await h.serve(h.webDir);
   const reference = await h.serve(minimalPage());
@@ -204,6 +274,15 @@ async function countUpCpu(server) {
   console.log(`score count-up: ${pct(count.counting)} of a core; the same board still ${pct(count.still)} ` +
     `(${ratio(count.counting, count.still)}, goal <= 1.5x)${count.stillCounting ? "" : "; the count-up had ended"}`);
 
+  for (const [name, width, height, ratio] of [["phone", 390, 844, 3], ["tablet", 820, 1180, 2]]) {
+    const k = await keepingUp(server, width, height, ratio);
+    console.log(`${name} ${width}x${height} at ratio ${ratio}: a lifted piece following the finger: ` +
+      `${k.drawnPerSecond.toFixed(1)} frames drawn per second of ${k.handedPerSecond.toFixed(1)} made; touch to pixels after 8 s: ` +
+      `median ${median(k.lags).toFixed(1)} ms, worst ${Math.max(...k.lags).toFixed(1)} ms over ${k.lags.length} moves`);
+    const c = await clearAtSize(server, width, height, ratio);
+    console.log(`${name} ${width}x${height} at ratio ${ratio}: a six-line clear: ${c.handed - c.replaced} of ${c.handed} frames drawn, ` +
+      `${c.replaced} replaced by a newer one before drawing`);
+  }
   const clearing = await clearingFrames(server);
   console.log(`frame while six lines clear, CPU throttled 6x: median ${clearing.median.toFixed(2)} ms, longest ` +
     `${clearing.longest.toFixed(2)} ms of main thread over ${clearing.frames} drawn frames (goal <= 8 ms); ` +

@@ -33,6 +33,7 @@ constexpr int kEscapeCode = 6;
 
 EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
 EM_JS(void, pageAnnounce, (const char* words), { lumoPage.announce(UTF8ToString(words)); });
+EM_JS(void, pageQuit, (), { lumoPage.quit(); });
 
 /// The page's size when it is upright, as a phone's screen; a wider page (a desktop
 /// browser) gets a phone-shaped frame of its height, letterboxed as on the desktop host.
@@ -95,7 +96,11 @@ double WebPage::animationFrame(double now) {
 
 double WebPage::step(float dt) {
     engine::Stage& stage = engine::Stage::shared();
-    if (!launched_ || hidden_ || stage.mainLoopEnded()) return kSleep;
+    if (!launched_ || hidden_) return kSleep;
+    if (stage.mainLoopEnded()) {
+        sayGoodbye();
+        return kSleep;
+    }
     // The store's answer wakes the page.
     if (holdForStore()) return kSleep;
 
@@ -109,6 +114,10 @@ double WebPage::step(float dt) {
 
     pumpJavaEvents();
     stage.frame(dt);
+    if (stage.mainLoopEnded()) {  // no frame follows a stopped loop: the page is told now
+        sayGoodbye();
+        return kSleep;
+    }
     keyboard_.frame();
     holdForStore();
     draw();
@@ -129,6 +138,14 @@ void WebPage::draw() {
     list_.clear();
     stage.render(list_);
     renderer_.present(list_, stage.view().visibleSize(), stage.view().visibleOrigin());
+}
+
+void WebPage::sayGoodbye() {
+    if (saidGoodbye_) return;
+    saidGoodbye_ = true;
+    queue_.clear();
+    holdForStore();  // the last save still goes to IndexedDB
+    pageQuit();
 }
 
 bool WebPage::holdForStore() {

@@ -76,6 +76,8 @@ private:
     bool holdForStore();
     void draw();
     void cancelTouches();
+    /// The game ended its loop (the player quit): the page shows its goodbye, once.
+    void sayGoodbye();
 
     engine::EngineContext engine_;  // first made, last gone
     CanvasRenderer renderer_;
@@ -91,6 +93,7 @@ private:
     std::optional<double> sleptWait_;   // the wait pending then
     bool launched_ = false;
     bool hidden_ = false;
+    bool saidGoodbye_ = false;
 };
 
 }  // namespace lumo::web

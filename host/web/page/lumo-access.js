@@ -50,7 +50,7 @@ class LumoOverlay {
     const focusedAt = redraw ? [...top.box.querySelectorAll("button")].indexOf(document.activeElement) : -1;
     if (!redraw) {
       top = { title, box: document.createElement("div"), returnFocus: document.activeElement };
-      top.box.className = "box";
+      top.box.className = "panel";
       top.box.setAttribute("role", "dialog");
       top.box.setAttribute("aria-modal", "true");
       const id = "lumo-dialog-" + ++this.serial;
@@ -69,6 +69,17 @@ class LumoOverlay {
     const text = document.createElement("div");
     text.id = top.id + "-text";
     for (const line of lines) {
+      if (Array.isArray(line)) { // [caption, value]: a row of a board
+        const row = document.createElement("div");
+        row.className = "row";
+        const caption = document.createElement("span");
+        caption.textContent = line[0];
+        const value = document.createElement("b");
+        value.textContent = line[1];
+        row.append(caption, value);
+        text.append(row);
+        continue;
+      }
       const p = document.createElement("p");
       p.textContent = line;
       text.append(p);

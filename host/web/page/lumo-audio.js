@@ -3,6 +3,7 @@
 // browser's rule). The context itself is made at that first gesture: opening the sound
 // device takes tens of milliseconds of the page's thread, which the start should not wait
 // for. Until then an offline context decodes, and the music waits where it would start.
+// The page calls `unlock` from each gesture's own handler (lumo-page.js).
 "use strict";
 
 class LumoAudio {
@@ -18,29 +19,42 @@ class LumoAudio {
     this.hidden = false;
   }
 
-  /** Called on the first touch, click or key: browsers let sound start only then. */
+  /**
+   * Called from inside every gesture's handler (a touch or mouse button lifted, a click, a
+   * key): browsers let sound start only there, and iOS only once a sound has started
+   * inside one. Tried again on each gesture until the context runs.
+   */
   unlock() {
-    if (this.unlocked || !this.Context) return;
+    if (!this.Context) return;
+    if (!this.context) {
+      const context = new this.Context();
+      this.musicGain = context.createGain();
+      this.effectsGain = context.createGain();
+      this.musicGain.gain.value = this.volumes.music;
+      this.effectsGain.gain.value = this.volumes.effects;
+      this.musicGain.connect(context.destination);
+      this.effectsGain.connect(context.destination);
+      this.context = context;
+      const music = this.music;
+      if (music && !music.paused && music.buffer && !music.source) this.startMusic(music);
+    }
+    const context = this.context;
+    if (this.hidden || context.state === "running") return;
     this.unlocked = true;
-    const context = new this.Context();
-    this.musicGain = context.createGain();
-    this.effectsGain = context.createGain();
-    this.musicGain.gain.value = this.volumes.music;
-    this.effectsGain.gain.value = this.volumes.effects;
-    this.musicGain.connect(context.destination);
-    this.effectsGain.connect(context.destination);
-    this.context = context;
-    if (this.hidden) context.suspend();
-    else context.resume();
-    const music = this.music;
-    if (music && !music.paused && music.buffer && !music.source) this.startMusic(music);
+    const resumed = context.resume();
+    if (resumed && resumed.catch) resumed.catch(() => {});
+    const silence = context.createBufferSource();
+    silence.buffer = context.createBuffer(1, 1, context.sampleRate || 44100);
+    silence.connect(context.destination);
+    silence.start(0);
   }
 
   setHidden(hidden) {
     this.hidden = hidden;
     if (!this.context || !this.unlocked) return;
-    if (hidden) this.context.suspend();
-    else this.context.resume();
+    // A resume outside a gesture may be refused; the next gesture tries again.
+    const done = hidden ? this.context.suspend() : this.context.resume();
+    if (done && done.catch) done.catch(() => {});
   }
 
   /** Starts decoding every sound under `folder`, so the first play does not wait. */

@@ -186,11 +186,11 @@ class LumoJava {
     });
   }
 
-  /** The store's best scores, `{ id: score }`, as the board's lines. */
+  /** The store's best scores, `{ id: score }`, as the board's rows: the mode's name and its score. */
   static scoreLines(best) {
     const scores = best && typeof best === "object" ? best : {};
     const ids = Object.keys(scores).filter((id) => Number.isInteger(scores[id])).sort();
-    return ids.length ? ids.map((id) => LumoJava.label(id) + ": " + scores[id]) : ["No scores yet."];
+    return ids.length ? ids.map((id) => [LumoJava.modeName(id), String(scores[id])]) : ["No scores yet."];
   }
 
   incrementAchievement(id, steps) {
@@ -221,6 +221,12 @@ class LumoJava {
       else if (Number.isInteger(e.steps)) lines.push(LumoJava.label(id) + ": " + e.steps + " steps");
     }
     return lines.length ? lines : ["None yet."];
+  }
+
+  /** A leaderboard is named after its mode, as the game names it: "Classic", "Bomb". */
+  static modeName(id) {
+    const names = { "lumo.leaderboard.classic": "Classic", "lumo.leaderboard.bomb": "Bomb" };
+    return names[id] || LumoJava.label(id);
   }
 
   /** "lumo.leaderboard.classic" reads as "classic". */

@@ -1,7 +1,9 @@
 // The page around the game's module: the canvas at the screen's device pixels, touch and
 // mouse, keys, the page's visibility, the store in IndexedDB, sound, the Java side, the
-// offline worker, and with ?test=1 the test hook `window.lumo`. Frames are requested only
-// while the game has something to do (see wake).
+// offline worker, and with ?test=1 the test hook `window.lumo`. Whatever stops the game
+// from starting (no WebAssembly, a failed download or compile, no 2D drawing) ends in a
+// message on the page, never a blank one.
+// Frames are requested only while the game has something to do (see wake).
 "use strict";
 
 const lumoPage = (() => {
@@ -24,6 +26,7 @@ const lumoPage = (() => {
   const afterFirstFrame = [];
   // The game's font is asked for now, so that it is there when the module is.
   const fontLoaded = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
+  const store = new LumoStore("/save");
 
   const deviceSize = () => {
     const ratio = window.devicePixelRatio || 1;
@@ -93,19 +96,25 @@ const lumoPage = (() => {
     else if (page.verbose) console.log("lumo: " + message);
   };
 
-  // The store: /save is mirrored to IndexedDB. Loading happens before main(); each copy
-  // back is one IndexedDB transaction, so a record lands whole or not at all.
+  // The store: /save is mirrored to IndexedDB (lumo-store.js). Loading happens before
+  // main(); each copy back is one IndexedDB transaction, so a record lands whole or not at
+  // all, and every copy answers, landed or not, so the game never waits for good.
+  store.onCopied = (ok) => {
+    if (module) module._lumo_store_persisted(ok ? 1 : 0);
+    page.wake();
+    const waiters = storeWaiters;
+    storeWaiters = [];
+    for (const w of waiters) w();
+  };
+  const notSaving = "This browser can't keep your progress: playing without saving";
+  const savingFailed = "Saving failed: your progress is not kept yet";
+  store.onStateChanged = () => {
+    if (!store.saving) lumoMessages.notice(notSaving, 8000);
+    else if (store.failing) lumoMessages.notice(savingFailed);
+    else lumoMessages.hideNotice(savingFailed);
+  };
   page.store = {
-    persist() {
-      module.FS.syncfs(false, (error) => {
-        if (error) console.warn("lumo: the saved game did not reach IndexedDB (" + error + ")");
-        module._lumo_store_persisted(error ? 0 : 1);
-        page.wake();
-        const waiters = storeWaiters;
-        storeWaiters = [];
-        for (const w of waiters) w();
-      });
-    },
+    persist() { store.copy(module.FS); },
     /** Resolves once no copy is on its way (a copy may start the next one). */
     async settled() {
       while (module && module._lumo_store_persisting()) await new Promise((resolve) => storeWaiters.push(resolve));
@@ -133,7 +142,7 @@ const lumoPage = (() => {
   };
   const onTouch = (event) => {
     event.preventDefault(); // no scrolling, zooming, long-press menu or mouse emulation
-    page.audio.unlock();
+    if (event.type === "touchend") page.audio.unlock();
     for (const t of event.changedTouches) {
       if (event.type === "touchstart") {
         const id = freeFingerId();
@@ -157,13 +166,14 @@ const lumoPage = (() => {
   let mouseDown = false;
   canvas.addEventListener("mousedown", (e) => {
     if (e.button !== 0) return;
-    page.audio.unlock();
     mouseDown = true;
     send(Phase.began, 0, e.clientX, e.clientY);
   });
   window.addEventListener("mousemove", (e) => {
     if (mouseDown) send(Phase.moved, 0, e.clientX, e.clientY);
   });
+  // Sound may start only inside these gestures' handlers (touchend is the canvas's, above).
+  for (const type of ["pointerup", "click", "keydown"]) window.addEventListener(type, () => page.audio.unlock(), true);
   window.addEventListener("mouseup", (e) => {
     if (e.button !== 0 || !mouseDown) return;
     mouseDown = false;
@@ -176,7 +186,6 @@ const lumoPage = (() => {
   const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
   let escapeTaken = false;
   window.addEventListener("keydown", (e) => {
-    page.audio.unlock();
     if (page.java.overlay.shown) {
       if (e.key === "Escape") {
         e.preventDefault();
@@ -221,6 +230,20 @@ const lumoPage = (() => {
   document.addEventListener("visibilitychange", onVisibility);
 
   // --- start-up ---------------------------------------------------------------------
+  const failed = (why, advice) => {
+    page.audio.setHidden(true);
+    lumoMessages.fatal(why, advice);
+  };
+  const updateAdvice = "Update your browser, or open this page in another one.";
+  const retryAdvice = "Check your connection, then try again.";
+  page.canvas.onFailed = () => failed("This browser can't draw the game here.", updateAdvice);
+
+  /** The game asked to quit: a page cannot close itself, so it says goodbye and offers to play again. */
+  page.quit = () => {
+    page.audio.setHidden(true);
+    lumoMessages.goodbye();
+  };
+
   page.ready = async (launched) => {
     page.launched = launched;
     page.startTimes.launch = performance.now() - page.startTimes.launchAt;
@@ -262,16 +285,13 @@ const lumoPage = (() => {
     noInitialRun: true,
     print: (line) => page.verbose && console.log(line),
     printErr: (line) => console.warn(line),
+    // A wasm that does not compile, a missing one, a data package that did not arrive.
+    onAbort: (what) => failed("The game could not be loaded (" + String(what).slice(0, 120) + ").", retryAdvice),
     preRun: [
       () => {
-        const FS = window.Module.FS;
-        FS.mkdir("/save");
-        FS.mount(FS.filesystems.IDBFS, {}, "/save");
-        window.Module.addRunDependency("lumo-store");
-        FS.syncfs(true, (error) => {
-          if (error) console.warn("lumo: no saved game could be read (" + error + ")");
-          window.Module.removeRunDependency("lumo-store");
-        });
+        const M = window.Module;
+        M.addRunDependency("lumo-store");
+        store.load(M.FS).then(() => M.removeRunDependency("lumo-store"));
       },
     ],
     onRuntimeInitialized: async () => {
@@ -285,9 +305,34 @@ const lumoPage = (() => {
       await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
       const launchAt = performance.now();
       page.startTimes.launchAt = launchAt;
-      module.callMain([]); // the game launches in a task of its own; page.ready follows
+      if (!lumoMessages.stopped) module.callMain([]); // the game launches in a task of its own; page.ready follows
     },
   };
+
+  const start = () => {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      failed("This browser runs no WebAssembly, which the game needs.",
+        "Turn off the setting that blocks it (such as a lockdown mode), or open this page in another browser.");
+      return;
+    }
+    if (!page.canvas.usable) {
+      failed("This browser can't draw the game here.", updateAdvice);
+      return;
+    }
+    // Until the game runs, an error of its start-up (a download that failed) is shown, not swallowed.
+    const onStartError = (event) => {
+      if (document.documentElement.dataset.lumo) return;
+      failed("The game could not be loaded (" + String(event.message || event.reason || "an error").slice(0, 120) + ").",
+        retryAdvice);
+    };
+    window.addEventListener("error", onStartError);
+    window.addEventListener("unhandledrejection", onStartError);
+    const script = document.createElement("script");
+    script.src = "lumo.js";
+    script.onerror = () => failed("The game could not be downloaded.", retryAdvice);
+    document.body.append(script);
+  };
+  start();
 
   // --- the offline copy: filled once the first frame is drawn, so nothing loads twice --
   const keepOffline = async () => {
