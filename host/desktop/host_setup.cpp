@@ -70,7 +70,10 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
     const bool offscreen = options.mode != HostMode::Window && options.mode != HostMode::StartBench;
     engine::Java::shared().setBackend(
-        makeJavaSide({.offscreen = offscreen, .disabled = options.noJava, .jar = data.javaJar}));
+        makeJavaSide({.offscreen = offscreen,
+                      .disabled = options.noJava,
+                      .jar = data.javaJar,
+                      .leaderboardServer = options.leaderboardServer.value_or("")}));
     return context;
 }
 

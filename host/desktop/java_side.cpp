@@ -5,6 +5,7 @@
 #include "desktop_java.h"
 #include "engine/log.h"
 #include "java_less_side.h"
+#include "online_store_natives.h"
 
 namespace lumo::desktop {
 
@@ -19,6 +20,7 @@ std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options
     }
     std::unique_ptr<engine::JavaBackend> java = lumo::jni::startDesktopJava(jar);
     if (!java) return std::make_unique<JavaLessSide>();
+    if (!options.leaderboardServer.empty()) lumo::jni::useLeaderboardServer(*java, options.leaderboardServer);
     return java;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/stage.h"
 #include "entry_points.h"
 #include "notice_overlay.h"
+#include "online_store_natives.h"
 #include "opener_notice.h"
 
 namespace lumo::jni {
@@ -92,6 +93,9 @@ void JavaFramePump::frame() {
         (leaderboards_->closed() || leaderboards_->parent() != engine::Stage::shared().runningScene()))
         closeLeaderboards();
     if (callStaticInt(kLeaderboardsClass, "takeShowRequest").value_or(0) == 1) showLeaderboards();
+    // What the global boards said comes after the overlay it belongs to, in the same frame.
+    if (std::optional<std::string> lines = takeOnlineBoardText(); lines && leaderboards_)
+        leaderboards_->showOnline(*lines);
     const int failure = callStaticInt(kOpenerClass, "takeFailure").value_or(0);
     if (failure == kFailedPage || failure == kFailedMail) {
         notice::show(notice::missingOpener(failure == kFailedMail ? notice::AddressKind::Mail
