@@ -2,9 +2,11 @@
 // is drawn), every frame stepped at 1/60 s, each move made as soon as the game takes input
 // again, the invariants checked after every move. Every move also flushes the settings
 // store durably, so the figure is given twice: with the store on the temporary directory's
-// disk, and on a memory file system (/dev/shm), where it is the game's own cost.
+// disk, and on a memory file system (/dev/shm), where it is the game's own cost. Each run
+// keeps its settings in a directory of its own, removed afterwards with the lock and the
+// backup, so no repetition resumes another's game.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <sstream>
@@ -17,23 +19,33 @@ namespace {
 
 constexpr long kMovesPerIteration = 200;
 
-void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInMemory) {
+/// A new directory under `parent`, removed with all it holds when this goes.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "lumo-soak-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void autoplay(benchmark::State& state, const std::string& mode, const std::string& settings) {
     std::ostringstream out;
     std::ostringstream err;
     const engine::EngineContext engine;
     lumo::script::ScriptRunner runner(lumo::script::RunnerOptions{}, out, err);
     int line = 0;
     const auto run = [&](const std::string& command) { return runner.runLine(command, ++line); };
-    std::string settings;
-    if (storeInMemory) {
-        if (!std::filesystem::is_directory("/dev/shm")) {
-            state.SkipWithError("no /dev/shm");
-            return;
-        }
-        settings = "/dev/shm/lumo-soak-bench-" + std::to_string(::getpid()) + ".settings";
-        run("settings " + settings);
-    }
-    if (!run("seed 1") || !run("launch")) {
+    if (!run("settings " + settings) || !run("seed 1") || !run("launch")) {
         state.SkipWithError(err.str().c_str());
         return;
     }
@@ -51,11 +63,21 @@ void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInM
     }
     state.counters["moves_per_second"] =
         benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
-    if (!settings.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(settings, ignored);
-        std::filesystem::remove(settings + ".tmp", ignored);
+}
+
+void BM_Autoplay(benchmark::State& state, const std::string& mode, bool storeInMemory) {
+    if (storeInMemory && !std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
     }
+    // Gone after the runner, which holds the lock on the file while it runs.
+    const ScratchDirectory scratch(storeInMemory ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path());
+    if (scratch.path().empty()) {
+        state.SkipWithError("cannot make a directory for the settings");
+        return;
+    }
+    autoplay(state, mode, (scratch.path() / "settings.lumo").string());
 }
 
 BENCHMARK_CAPTURE(BM_Autoplay, classic_store_on_disk, std::string("classic"), false)

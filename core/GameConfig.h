@@ -5,6 +5,9 @@ namespace GameConfig {
 
 /// Title of the window that launch creates when the host has not made a view.
 inline constexpr const char* viewName = "Lumo Block Puzzle";
+/// What a window shows while the game starts, as a phone shows its launch screen: the
+/// background every screen lays first, under the assets root.
+inline constexpr const char* launchPicture = "res/gameui/lumo_bg.jpg";
 /// The game's page in the app store: the rate button and the rating dialog open it.
 inline constexpr const char* storePageAddress = "https://lumo.example/store/lumo-block-puzzle";
 /// Leaderboard that receives the best Classic score.

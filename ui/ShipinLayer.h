@@ -16,6 +16,8 @@ public:
     /// Builds the dialog and starts the countdown; the argument is not used.
     void InitMenu(int unused);
     void step(float dt) override;
+    /// Idle once the countdown has run out (the dialog then closes).
+    [[nodiscard]] bool stepIsIdle() const override { return countdown_ < 0.0f; }
 
     void onSure(engine::Object* sender, engine::ui::TouchEvent event);
     void onNo(engine::Object* sender, engine::ui::TouchEvent event);

@@ -158,7 +158,7 @@ void Timeline::advance(float dt) {
 std::optional<float> Timeline::secondsUntilDue() const {
     std::optional<float> soonest;
     for (const auto& e : impl_->steps) {
-        if (e.alive && e.target->isRunning()) return 0.0f;
+        if (e.alive && e.target->isRunning() && !e.target->stepIsIdle()) return 0.0f;
     }
     for (const auto& e : impl_->actions) {
         if (!e.alive || !e.target->isRunning()) continue;

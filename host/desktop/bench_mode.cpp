@@ -19,7 +19,7 @@
 #include "offscreen_session.h"
 #include "process_figures.h"
 #include "script_adapter.h"
-#include "start_bench.h"
+#include "window_bench.h"
 
 namespace lumo::desktop {
 namespace {
@@ -30,6 +30,8 @@ constexpr int benchFrames = 200;
 constexpr float explosionSeconds = 0.4f;
 /// Real time each still screen is measured for.
 constexpr int idleFrames = 180;
+/// Alternate runs of the floor and the window with and without Java.
+constexpr int windowRuns = 5;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -143,32 +145,19 @@ int runBench(const HostOptions& options) {
                 verdict(startUpMs <= 300.0));
     std::printf("  peak resident memory             %8.1f MB   target <= 80 MB   %s\n", peakMb,
                 verdict(peakMb <= 80.0));
-    std::printf("  still menu, CPU at 60 Hz             %6.1f %%    target <= 3 %%      %s\n",
+    std::printf("  still menu, CPU                       %6.1f %%    target <= 3 %%      %s\n",
                 idleMenu.cpuShare * 100.0, verdict(idleMenu.cpuShare <= 0.03));
-    std::printf("  still Classic board, CPU at 60 Hz    %6.1f %%    target <= 3 %%      %s\n",
+    std::printf("  still Classic board, CPU             %6.1f %%    target <= 3 %%      %s\n",
                 idleBoard.cpuShare * 100.0, verdict(idleBoard.cpuShare <= 0.03));
     std::printf(
-        "  (frames drawn while still: menu %ld of %ld, board %ld of %ld; drawing every frame costs %.1f %% "
+        "  (frames drawn of frames stepped while still: menu %ld of %ld, board %ld of %ld; stepping and "
+        "drawing every frame costs %.1f %% "
         "and %.1f %%)\n",
         idleMenu.framesDrawn, idleMenu.frames, idleBoard.framesDrawn, idleBoard.frames,
         everyMenuFrame.cpuShare * 100.0, everyBoardFrame.cpuShare * 100.0);
-    for (const bool java : {true, false}) {
-        const std::optional<StartFigures> f = measureStart(java);
-        const double memoryTarget = java ? 100.0 : 60.0;
-        if (!f) {
-            std::printf("  window start %s the Java side: could not be measured\n",
-                        java ? "with" : "without");
-            continue;
-        }
-        std::printf("  window start %s Java: first frame %6.1f ms  target <= 400 ms  %s\n",
-                    java ? "with   " : "without", f->firstFrameMs,
-                    verdict(!java || f->firstFrameMs <= 400.0));
-        std::printf("  window %s Java: resident memory %6.1f MB  target <= %.0f MB   %s  (peak %.1f MB)\n",
-                    java ? "with   " : "without", f->residentMb, memoryTarget,
-                    verdict(f->residentMb <= memoryTarget), f->peakMb);
-    }
     std::printf("  (slowest frame %.3f ms; %zu draw commands in the last; filling the list takes %.3f ms)\n",
                 *std::max_element(total.begin(), total.end()), list.commands.size(), median(fill));
+    printWindowFigures(windowRuns);
     return 0;
 }
 

@@ -42,11 +42,15 @@ bool ChangedFrames::show() {
         ++skipped_;
         return false;
     }
+    const bool sameView =
+        haveLast_ && size == lastSize_ && origin.x == lastOrigin_.x && origin.y == lastOrigin_.y;
     std::swap(fresh_, last_);
     lastSize_ = size;
     lastOrigin_ = origin;
     haveLast_ = true;
+    drawnBefore_ = sameView ? &fresh_ : nullptr;
     draw_(last_, size, origin);
+    drawnBefore_ = nullptr;
     ++drawn_;
     return true;
 }

@@ -24,6 +24,10 @@ public:
     /// The next frame is drawn whatever it shows (the window lost or resized its pixels).
     void redrawNext() { haveLast_ = false; }
 
+    /// While a frame is drawn: the frame on screen before it, or null when the window's
+    /// pixels are not known to show it (the first frame, or after redrawNext).
+    [[nodiscard]] const engine::DrawList* drawnBefore() const { return drawnBefore_; }
+
     [[nodiscard]] long drawn() const { return drawn_; }
     [[nodiscard]] long skipped() const { return skipped_; }
     [[nodiscard]] const engine::DrawList& lastDrawn() const { return last_; }
@@ -35,6 +39,7 @@ private:
     engine::Size2 lastSize_;
     engine::Vec2 lastOrigin_;
     bool haveLast_ = false;
+    const engine::DrawList* drawnBefore_ = nullptr;
     long drawn_ = 0;
     long skipped_ = 0;
 };

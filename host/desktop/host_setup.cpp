@@ -67,14 +67,17 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     // A scenario opens the settings file of its choice when it launches; the bench's
     // scenario keeps a temporary one, so the player's saved game is never touched.
     if (!options.scriptFile && options.mode != HostMode::Bench) openSettings(options);
-    // Offscreen modes step a virtual clock and pump no Java events: only the window gets a VM.
-    const bool offscreen = options.mode != HostMode::Window && options.mode != HostMode::StartBench;
-    engine::Java::shared().setBackend(
-        makeJavaSide({.offscreen = offscreen,
-                      .disabled = options.noJava,
-                      .jar = data.javaJar,
-                      .leaderboardServer = options.leaderboardServer.value_or("")}));
+    // Offscreen modes step a virtual clock and pump no Java events (the engine's default, no
+    // Java side): only the window gets a VM, once its first frame is on screen (installJavaSide).
     return context;
+}
+
+void installJavaSide(const HostOptions& options) {
+    const host::DataLocation data =
+        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});
+    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava,
+                                                   .jar = data.javaJar,
+                                                   .leaderboardServer = options.leaderboardServer.value_or("")}));
 }
 
 engine::SurfaceAttributes startGameLibrary() {
@@ -83,8 +86,12 @@ engine::SurfaceAttributes startGameLibrary() {
     return app != nullptr ? app->surfaceAttributes() : engine::SurfaceAttributes{};
 }
 
-bool launchGame(engine::Size2 frame, float zoom) {
+void createGameView(engine::Size2 frame, float zoom) {
     engine::Stage::shared().createView(GameConfig::viewName, frame, zoom);
+}
+
+bool launchGame(engine::Size2 frame, float zoom) {
+    if (!engine::Stage::shared().hasView()) createGameView(frame, zoom);
     engine::AppShell* app = engine::AppShell::current();
     if (app == nullptr) {
         engine::logError("the game library made no application object");

@@ -2,11 +2,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "changed_frames.h"
 #include "engine/stage.h"
+#include "frame_pacing.h"
 
 namespace lumo::desktop {
 namespace {
@@ -19,22 +21,38 @@ double seconds(clockid_t clock) {
 
 }  // namespace
 
-IdleLoad measureIdleLoad(OffscreenSession& session, int frames, bool skipUnchanged) {
+IdleLoad measureIdleLoad(OffscreenSession& session, int frames, bool paced) {
     ChangedFrames changed(
         [&session](const engine::DrawList& list, engine::Size2, engine::Vec2) { session.replay(list); });
     engine::Stage& stage = engine::Stage::shared();
+    FramePacing pacing;
     const double cpuStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double wallStart = seconds(CLOCK_MONOTONIC);
-    for (int i = 0; i < frames; ++i) {
-        const double start = seconds(CLOCK_MONOTONIC);
+    const double wallEnd = wallStart + frames * OffscreenSession::frameSeconds;
+    long stepped = 0;
+    for (double now = wallStart; now < wallEnd; now = seconds(CLOCK_MONOTONIC)) {
         stage.frame(OffscreenSession::frameSeconds);
-        if (!skipUnchanged) changed.redrawNext();
+        ++stepped;
+        if (!paced) changed.redrawNext();
         changed.show();
-        const double left = OffscreenSession::frameSeconds - (seconds(CLOCK_MONOTONIC) - start);
-        if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        const double spent = seconds(CLOCK_MONOTONIC) - now;
+        NextFrame next = paced
+                             ? pacing.afterFrame(stage.secondsUntilDue(), false, stage.frameInterval(), spent)
+                             : NextFrame{std::max(0.0, OffscreenSession::frameSeconds - spent), false};
+        // No event ever comes: the wait ends at the due time or with the measurement.
+        const double left = wallEnd - seconds(CLOCK_MONOTONIC);
+        const double wait = std::min(next.wait.value_or(left), left);
+        if (wait > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (next.sleeping) {
+            const double caughtUp = pacing.catchUp(seconds(CLOCK_MONOTONIC) - now);
+            if (caughtUp > 0.0) {
+                stage.frame(static_cast<float>(caughtUp));
+                ++stepped;
+            }
+        }
     }
     const double wall = seconds(CLOCK_MONOTONIC) - wallStart;
-    return {wall > 0 ? (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall : 0.0, changed.drawn(), frames};
+    return {wall > 0 ? (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall : 0.0, changed.drawn(), stepped};
 }
 
 }  // namespace lumo::desktop

@@ -18,10 +18,9 @@ std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options
         engine::logDebug("no Java side: '" + jar + "' is missing");
         return std::make_unique<JavaLessSide>();
     }
-    std::unique_ptr<engine::JavaBackend> java = lumo::jni::startDesktopJava(jar);
-    if (!java) return std::make_unique<JavaLessSide>();
-    if (!options.leaderboardServer.empty()) lumo::jni::useLeaderboardServer(*java, options.leaderboardServer);
-    return java;
+    lumo::jni::setLeaderboardServer(options.leaderboardServer);
+    // A VM that does not start leaves the Java-less side in its place.
+    return lumo::jni::startDesktopJava(jar, std::make_unique<JavaLessSide>());
 }
 
 }  // namespace lumo::desktop

@@ -67,7 +67,7 @@ PrefixSnapshot::~PrefixSnapshot() {
 }
 
 std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement& placement,
-                                  const DrawRange& draw) {
+                                  const DrawRange& draw, const SDL_Rect* within) {
     hashes_.clear();
     for (const engine::DrawCommand& c : list.commands) hashes_.push_back(hashOf(c));
     const std::size_t comparable = std::min(hashes_.size(), lastHashes_.size());
@@ -84,7 +84,7 @@ std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement&
             if (kept_.empty()) return 0;
         }
     }
-    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_RenderSetClipRect(target_, within);
     SDL_RenderCopy(target_, picture_, nullptr, nullptr);
     return kept_.size();
 }

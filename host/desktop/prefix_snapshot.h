@@ -39,7 +39,9 @@ public:
     /// Puts the picture of the list's first N commands on the output, whole (black bars
     /// included), remaking it first when the list's steady start changed, and returns N.
     /// 0 when no start is steady: the caller then clears the output and draws every command.
-    std::size_t cover(const engine::DrawList& list, const Placement& placement, const DrawRange& draw);
+    /// With `within`, the picture is put there only.
+    std::size_t cover(const engine::DrawList& list, const Placement& placement, const DrawRange& draw,
+                      const SDL_Rect* within = nullptr);
 
     /// Commands the picture stands for (0: none).
     [[nodiscard]] std::size_t size() const { return kept_.size(); }

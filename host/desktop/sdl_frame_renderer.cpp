@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "changed_frames.h"
 #include "engine/stage.h"
 
 namespace lumo::desktop {
@@ -153,11 +154,22 @@ bool isPlainCopy(const Look& look, const SDL_FPoint (&corners)[4], const engine:
 
 }  // namespace
 
-SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target) : target_(target), images_(target), texts_(target) {
+namespace {
+
+bool isSoftware(SDL_Renderer* target) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
+
+// The software renderer's copies of turned and scaled pieces read the pictures' pixels.
+SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target)
+    : target_(target), images_(target, isSoftware(target)), texts_(target) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     // A graphics card scales and turns for free; only the software renderer needs the copies.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (isSoftware(target_) && SDL_GetRendererInfo(target_, &info) == 0) {
         transformed_ = std::make_unique<TransformedImages>(target_);
         if ((info.flags & SDL_RENDERER_TARGETTEXTURE) != 0)
             snapshot_ = std::make_unique<PrefixSnapshot>(target_);
@@ -178,32 +190,40 @@ void SdlFrameRenderer::present(const engine::DrawList& list, engine::Size2 desig
     SDL_RenderPresent(target_);
 }
 
-void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSize,
-                            engine::Vec2 visibleOrigin) {
-    SDL_RenderSetClipRect(target_, nullptr);
-    if (!engine::Stage::shared().hasView()) {
-        clear();
-        return;
-    }
-
+SdlFrameRenderer::Mapping SdlFrameRenderer::mapping(engine::Size2 designSize, engine::Vec2 visibleOrigin,
+                                                    int outputWidth, int outputHeight) {
     const engine::View& view = engine::Stage::shared().view();
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
-    const engine::Size2 frame = view.frameSize();
-    fit_ = fitFrame(frame, outputWidth, outputHeight);
-
+    fit_ = fitFrame(view.frameSize(), outputWidth, outputHeight);
     Mapping m;
     m.scale = view.pixelsPerUnit() * fit_.zoom;
     m.left = fit_.offsetX;
     m.bottom = fit_.offsetY + designSize.height * m.scale;
     m.origin = visibleOrigin;
+    return m;
+}
+
+void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSize,
+                            engine::Vec2 visibleOrigin, const SDL_Rect* within) {
+    SDL_RenderSetClipRect(target_, within);
+    lastPlacement_ = currentPlacement(designSize, visibleOrigin);
+    if (!engine::Stage::shared().hasView()) {
+        clear();
+        return;
+    }
+
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
+    const Mapping m = mapping(designSize, visibleOrigin, outputWidth, outputHeight);
+    const engine::Size2 frame = engine::Stage::shared().view().frameSize();
 
     // Everything outside the frame stays black.
     const SDL_Rect frameRect{static_cast<int>(std::lround(fit_.offsetX)),
                              static_cast<int>(std::lround(fit_.offsetY)),
                              static_cast<int>(std::lround(frame.width * fit_.zoom)),
                              static_cast<int>(std::lround(frame.height * fit_.zoom))};
+    SDL_Rect clip = frameRect;
+    if (within != nullptr && !SDL_IntersectRect(&frameRect, within, &clip)) clip = {0, 0, 0, 0};
     auto drawRange = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) drawCommand(list.commands[i], m);
     };
@@ -212,13 +232,113 @@ void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSi
     if (snapshot_) {
         const PrefixSnapshot::Placement placement{outputWidth, outputHeight, m.scale,    m.left,
                                                   m.bottom,    m.origin.x,   m.origin.y, frameRect};
-        first = snapshot_->cover(list, placement, drawRange);
+        first = snapshot_->cover(list, placement, drawRange, within);
     }
-    if (first == 0) clear();
-    SDL_RenderSetClipRect(target_, &frameRect);
-    drawRange(first, list.commands.size());
+    if (first == 0) {
+        if (within == nullptr) {
+            clear();
+        } else {
+            // A clear would ignore the clip: the area alone is made black.
+            SDL_RenderSetClipRect(target_, nullptr);
+            SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+            SDL_RenderFillRect(target_, within);
+        }
+    }
+    SDL_RenderSetClipRect(target_, &clip);
+    if (clip.w > 0 && clip.h > 0) drawRange(first, list.commands.size());
     SDL_RenderSetClipRect(target_, nullptr);
     if (transformed_) transformed_->endFrame();
+}
+
+SdlFrameRenderer::Placement SdlFrameRenderer::currentPlacement(engine::Size2 designSize,
+                                                               engine::Vec2 visibleOrigin) const {
+    Placement p;
+    SDL_GetRendererOutputSize(target_, &p.outputWidth, &p.outputHeight);
+    p.designWidth = designSize.width;
+    p.designHeight = designSize.height;
+    p.originX = visibleOrigin.x;
+    p.originY = visibleOrigin.y;
+    if (engine::Stage::shared().hasView()) {
+        const engine::Size2 frame = engine::Stage::shared().view().frameSize();
+        p.frameWidth = frame.width;
+        p.frameHeight = frame.height;
+    }
+    return p;
+}
+
+bool SdlFrameRenderer::presentChanges(const engine::DrawList& list, const engine::DrawList* before,
+                                      engine::Size2 designSize, engine::Vec2 visibleOrigin) {
+    SDL_Window* window = SDL_RenderGetWindow(target_);
+    const bool drawsIntoWindow =
+        window != nullptr && transformed_ != nullptr && SDL_GetRenderTarget(target_) == nullptr;
+    if (!drawsIntoWindow || before == nullptr || before->commands.size() != list.commands.size() ||
+        !engine::Stage::shared().hasView() ||
+        !(lastPlacement_ == currentPlacement(designSize, visibleOrigin))) {
+        present(list, designSize, visibleOrigin);
+        return false;
+    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
+    const Mapping m = mapping(designSize, visibleOrigin, outputWidth, outputHeight);
+    SDL_Rect changed{0, 0, 0, 0};
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (sameCommand(list.commands[i], before->commands[i])) continue;
+        for (const SDL_Rect& r : {coverage(before->commands[i], m), coverage(list.commands[i], m)}) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            if (changed.w <= 0) {
+                changed = r;
+            } else {
+                SDL_UnionRect(&changed, &r, &changed);
+            }
+        }
+    }
+    const SDL_Rect output{0, 0, outputWidth, outputHeight};
+    if (changed.w > 0 && !SDL_IntersectRect(&changed, &output, &changed)) changed = {0, 0, 0, 0};
+    // Past a quarter of the window a whole frame costs about the same.
+    if (static_cast<long>(changed.w) * changed.h * 4 > static_cast<long>(outputWidth) * outputHeight) {
+        present(list, designSize, visibleOrigin);
+        return false;
+    }
+    if (changed.w > 0 && changed.h > 0) {
+        draw(list, designSize, visibleOrigin, &changed);
+        SDL_RenderFlush(target_);
+        SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+    }
+    return true;
+}
+
+SDL_Rect SdlFrameRenderer::coverage(const engine::DrawCommand& c, engine::Size2 designSize,
+                                    engine::Vec2 visibleOrigin) {
+    if (!engine::Stage::shared().hasView()) return {0, 0, 0, 0};
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
+    return coverage(c, mapping(designSize, visibleOrigin, outputWidth, outputHeight));
+}
+
+SDL_Rect SdlFrameRenderer::coverage(const engine::DrawCommand& c, const Mapping& m) {
+    if (c.colour.a == 0 || c.size.width == 0.0f || c.size.height == 0.0f) return {0, 0, 0, 0};
+    SDL_FPoint corners[4];
+    bool found = false;
+    if (c.kind == engine::DrawKind::Text) {
+        found = textCorners(c, m, corners) != nullptr;
+    } else {
+        found = outputCorners({0, 0, c.size.width, c.size.height}, c.transform, m, corners);
+    }
+    if (!found) return {0, 0, 0, 0};
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const SDL_FPoint& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    // A pixel of margin: filtering and rounding reach into the next pixel.
+    const int left = static_cast<int>(std::floor(x0)) - 1;
+    const int top = static_cast<int>(std::floor(y0)) - 1;
+    return {left, top, static_cast<int>(std::ceil(x1)) + 1 - left, static_cast<int>(std::ceil(y1)) + 1 - top};
 }
 
 void SdlFrameRenderer::clear() {
@@ -273,26 +393,33 @@ void SdlFrameRenderer::drawFill(const engine::DrawCommand& c, const Mapping& m) 
         drawCorners(target_, look, corners, c.transform);
 }
 
-void SdlFrameRenderer::drawText(const engine::DrawCommand& c, const Mapping& m) {
-    if (c.text.empty() || c.fontSize <= 0.0f) return;
+const TextTextures::Line* SdlFrameRenderer::textCorners(const engine::DrawCommand& c, const Mapping& m,
+                                                        SDL_FPoint (&corners)[4]) {
+    if (c.text.empty() || c.fontSize <= 0.0f) return nullptr;
     // Render the glyphs at the size they will cover on screen, so they stay crisp under
     // node scaling and window zoom.
     const engine::Affine& t = c.transform;
     const float unitsToPixels = std::sqrt(std::fabs(t.a * t.d - t.b * t.c)) * m.scale;
     const float wanted = c.fontSize * unitsToPixels;
-    if (!(wanted >= 0.5f)) return;
+    if (!(wanted >= 0.5f)) return nullptr;
     const int pixels = static_cast<int>(std::lround(std::min(wanted, static_cast<float>(maxTextPixels))));
     const TextTextures::Line* line = texts_.get(c.text, pixels);
-    if (line == nullptr) return;
+    if (line == nullptr) return nullptr;
 
     // The texture's pixels in local units; the baseline sits on the box's bottom edge.
     const float k = c.fontSize / static_cast<float>(pixels);
     const float top = static_cast<float>(line->ascent) * k;
     const float bottom = static_cast<float>(line->ascent - line->height) * k;
-    const Look look{line->texture, {0, 0, line->width, line->height}, line->width, line->height, c.colour};
+    if (!outputCorners({0, bottom, static_cast<float>(line->width) * k, top}, t, m, corners)) return nullptr;
+    return line;
+}
+
+void SdlFrameRenderer::drawText(const engine::DrawCommand& c, const Mapping& m) {
     SDL_FPoint corners[4];
-    if (outputCorners({0, bottom, static_cast<float>(line->width) * k, top}, t, m, corners))
-        drawCorners(target_, look, corners, t);
+    const TextTextures::Line* line = textCorners(c, m, corners);
+    if (line == nullptr) return;
+    const Look look{line->texture, {0, 0, line->width, line->height}, line->width, line->height, c.colour};
+    drawCorners(target_, look, corners, c.transform);
 }
 
 }  // namespace lumo::desktop

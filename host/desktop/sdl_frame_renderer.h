@@ -2,6 +2,8 @@
 // Replays the engine's draw lists on an SDL renderer (a window's or a software one on a
 // surface). Design units (y up) become output pixels (y down) through the view's scale
 // and the frame's fit in the output; everything outside the frame stays black.
+#include <SDL_rect.h>
+
 #include <memory>
 
 #include "engine/draw_list.h"
@@ -26,14 +28,38 @@ public:
 
     /// Draws the list and shows it.
     void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
-    /// Draws the list without showing it (offscreen targets read the pixels afterwards).
-    void draw(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
+    /// Draws the list and shows it, given `before`, the list on screen now (null: unknown).
+    /// Where the renderer draws straight into its window (SDL's software renderer does) and
+    /// the two lists differ only in a few commands of a small area, such as a counting label,
+    /// only that area is drawn and sent to the window. True when it was.
+    bool presentChanges(const engine::DrawList& list, const engine::DrawList* before,
+                        engine::Size2 designSize, engine::Vec2 visibleOrigin);
+    /// Draws the list without showing it (offscreen targets read the pixels afterwards);
+    /// with `within`, only there (the rest of the output stays as it was).
+    void draw(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin,
+              const SDL_Rect* within = nullptr);
+    /// The output rectangle the command covers; empty when it draws nothing.
+    [[nodiscard]] SDL_Rect coverage(const engine::DrawCommand& c, engine::Size2 designSize,
+                                    engine::Vec2 visibleOrigin);
 
     /// The fit of the frame in the output used by the last draw.
     [[nodiscard]] const FrameFit& fit() const { return fit_; }
 
 private:
     struct Mapping;
+    [[nodiscard]] Mapping mapping(engine::Size2 designSize, engine::Vec2 visibleOrigin, int outputWidth,
+                                  int outputHeight);
+    [[nodiscard]] SDL_Rect coverage(const engine::DrawCommand& c, const Mapping& m);
+    /// The text's glyphs and where they land; null when it draws nothing.
+    const TextTextures::Line* textCorners(const engine::DrawCommand& c, const Mapping& m,
+                                          SDL_FPoint (&corners)[4]);
+    /// Everything besides the list that decides where its commands land.
+    struct Placement {
+        int outputWidth = 0, outputHeight = 0;
+        float designWidth = 0, designHeight = 0, originX = 0, originY = 0, frameWidth = 0, frameHeight = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    [[nodiscard]] Placement currentPlacement(engine::Size2 designSize, engine::Vec2 visibleOrigin) const;
     void clear();
     void drawCommand(const engine::DrawCommand& c, const Mapping& m);
     void drawImage(const engine::DrawCommand& c, const Mapping& m);
@@ -47,6 +73,7 @@ private:
     std::unique_ptr<PrefixSnapshot> snapshot_;        ///< software renderers with target textures
     SDL_Texture* white_ = nullptr;
     FrameFit fit_;
+    Placement lastPlacement_;  // of the last frame drawn
 };
 
 }  // namespace lumo::desktop

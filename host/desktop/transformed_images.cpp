@@ -146,8 +146,19 @@ TransformedImages::Copy TransformedImages::make(const Key& key) const {
 
 void TransformedImages::endFrame() {
     ++frame_;
-    std::erase_if(copies_, [this](auto& entry) {
-        if (frame_ - entry.second.lastUsed <= 2) return false;
+    std::size_t keptLonger = 0;
+    std::erase_if(copies_, [this, &keptLonger](auto& entry) {
+        const unsigned unused = frame_ - entry.second.lastUsed;
+        if (unused <= 2) return false;
+        // Small upright copies come back: a counting label's digits, a blinking button. A
+        // bounded number of them waits longer, so a count-up does not remake its digits.
+        const Key& key = entry.first;
+        const bool upright = key.axes[1] == 0 && key.axes[2] == 0;
+        const bool small = entry.second.width * entry.second.height <= kSmallCopyPixels;
+        if (upright && small && unused <= kSmallCopyFrames && keptLonger < kSmallCopies) {
+            ++keptLonger;
+            return false;
+        }
         if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
         return true;
     });

@@ -30,10 +30,15 @@ public:
     /// then draws it itself.
     bool draw(const SDL_Surface* pixels, SDL_Rect source, const SDL_FPoint (&corners)[4],
               engine::Colour colour);
-    /// Forgets the copies that the last two frames did not use.
+    /// Forgets the copies that the last two frames did not use, but for up to kSmallCopies
+    /// small upright ones, kept for kSmallCopyFrames (at most 1 MB in all).
     void endFrame();
 
     [[nodiscard]] std::size_t size() const { return copies_.size(); }
+
+    static constexpr int kSmallCopyPixels = 64 * 64;
+    static constexpr unsigned kSmallCopyFrames = 120;
+    static constexpr std::size_t kSmallCopies = 64;
 
 private:
     struct Key {

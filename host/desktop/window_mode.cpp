@@ -14,11 +14,14 @@
 #include "engine/stage.h"
 #include "event_translator.h"
 #include "frame_fit.h"
+#include "frame_pacing.h"
 #include "host_setup.h"
 #include "java_frame_pump.h"
 #include "keyboard_play.h"
+#include "launch_screen.h"
+#include "memory_policy.h"
 #include "mixer_audio.h"
-#include "process_figures.h"
+#include "notice_overlay.h"
 #include "save_notice.h"
 #include "sdl_frame_renderer.h"
 #include "sdl_libraries.h"
@@ -94,35 +97,67 @@ double seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-/// Run time of the bench-start mode after its first frame: the Java side's first calls are in.
-constexpr double startBenchSeconds = 1.0;
+Uint32 wholeMilliseconds(double s) {
+    return static_cast<Uint32>(std::min(std::ceil(s * 1000.0), 3'600'000.0));
+}
 
-void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
+/// Waits for the next frame as `next` says. Returns when the game's clock stands after it
+/// (the counter value of its last frame's start, moved on by any catch-up step).
+Uint64 waitForNextFrame(const NextFrame& next, const FramePacing& pacing, Uint64 frameStart) {
     engine::Stage& stage = engine::Stage::shared();
-    SdlFrameRenderer renderer(sdlRenderer);
+    if (!next.sleeping) {
+        if (next.wait && *next.wait > 0.001) SDL_Delay(static_cast<Uint32>(*next.wait * 1000.0));
+        return frameStart;
+    }
+    // The event stays queued for the loop's poll.
+    if (next.wait) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wholeMilliseconds(*next.wait)));
+    } else {
+        SDL_WaitEvent(nullptr);
+    }
+    const Uint64 woke = SDL_GetPerformanceCounter();
+    const double caughtUp = pacing.catchUp(seconds(woke - frameStart));
+    if (caughtUp <= 0.0) return woke;  // nothing was scheduled: no time to make up
+    // Before any input starts something new, so that it starts from a short step.
+    stage.frame(static_cast<float>(caughtUp));
+    return frameStart + static_cast<Uint64>(caughtUp * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+/// Shows the launch screen at once, before the game starts. False when there is none.
+bool showLaunchScreen(SdlFrameRenderer& renderer, engine::Size2 frame) {
+    const engine::DrawList screen = gameLaunchScreen(frame);
+    if (screen.commands.empty()) return false;
+    renderer.present(screen, frame, {0, 0});
+    return true;
+}
+
+/// `bench`: the --bench-start run, else null.
+void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* bench) {
+    engine::Stage& stage = engine::Stage::shared();
     EventTranslator events;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     events.setWindowSize(width, height);
 
-    ChangedFrames frames([&renderer](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
-        renderer.present(list, size, origin);
-    });
+    ChangedFrames frames(
+        [&renderer, &frames](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
+            renderer.presentChanges(list, frames.drawnBefore(), size, origin);
+        });
     SaveFailureNotice saveFailures;
     lumo::jni::JavaFramePump java;
     KeyboardPlay keyboard;
     HowToPlay help;
     attachKeyboardPlay(events, keyboard, &java, &help);
+    FramePacing pacing;
     Uint64 previous = SDL_GetPerformanceCounter();
-    std::optional<Uint64> firstFrameAt;
-    StartFigures figures;
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
         SDL_Event e;
         while (open && SDL_PollEvent(&e)) {
             open = events.handle(e);
             if (windowLostPixels(e)) frames.redrawNext();
+            pacing.inputArrived();
         }
         if (!open || stage.mainLoopEnded()) break;
 
@@ -134,40 +169,55 @@ void runLoop(SDL_Window* window, SDL_Renderer* sdlRenderer, bool startBench) {
             continue;
         }
         const double dt = std::min(seconds(start - previous), longestStep);
-        previous = start;
         java.frame();  // what the Java side posted reaches the game on this thread
         stage.frame(static_cast<float>(dt));
         keyboard.frame();
         help.frame();
 
         saveFailures.update(engine::SettingsStore::shared());
-        if (frames.show() && !firstFrameAt) {
-            firstFrameAt = SDL_GetPerformanceCounter();
-            figures.firstFrameMs = secondsSinceProcessStart() * 1000.0;
-        }
-        if (startBench && firstFrameAt &&
-            seconds(SDL_GetPerformanceCounter() - *firstFrameAt) >= startBenchSeconds) {
-            figures.residentMb = residentMegabytes();
-            figures.peakMb = peakResidentMegabytes();
-            printStartFigures(figures);
-            break;
-        }
+        const bool drawn = frames.show();
+        if (bench != nullptr && bench->afterFrame(monotonicSeconds(), drawn)) break;
 
-        const double left = stage.frameInterval() - seconds(SDL_GetPerformanceCounter() - start);
-        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        NextFrame next =
+            pacing.afterFrame(stage.secondsUntilDue(), java.animating() || notice::counting(),
+                              stage.frameInterval(), seconds(SDL_GetPerformanceCounter() - start));
+        if (bench != nullptr) {
+            // The bench's own steps are due too.
+            const double left = bench->untilNext(monotonicSeconds());
+            next.wait = std::min(next.wait.value_or(left), left);
+        }
+        previous = waitForNextFrame(next, pacing, start);
     }
+}
+
+/// From the launch screen to the window's close: the exit status.
+int runGame(const HostOptions& options, float zoom, SDL_Window* window, SDL_Renderer* sdlRenderer) {
+    SdlFrameRenderer renderer(sdlRenderer);
+    createGameView(options.frame, zoom);
+    StartBenchRun bench;
+    if (showLaunchScreen(renderer, options.frame)) bench.firstFrame(monotonicSeconds());
+    // Its VM starts beside the game's loading, which waits for it at its first call into Java;
+    // started earlier, it would hold the loader's lock while the window opens.
+    installJavaSide(options);
+    engine::Audio::shared().setBackend(openAudioBackend());
+    if (!launchGame(options.frame, zoom)) return 1;
+    runLoop(window, renderer, options.mode == HostMode::StartBench ? &bench : nullptr);
+    // Closing the window ends the game the way a phone ends a background app, so it
+    // goes to the background first: what is set only in memory gets saved.
+    if (engine::AppShell* app = engine::AppShell::current()) app->enteredBackground();
+    return 0;
 }
 
 }  // namespace
 
 int runWindow(const HostOptions& options) {
+    giveLargeBlocksBack();
     SdlLibraries libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!libraries.ok()) {
         engine::logError("cannot start: " + libraries.error());
         return 1;
     }
     std::unique_ptr<engine::EngineContext> engine = startEngine(options);
-    engine::Audio::shared().setBackend(openAudioBackend());
     requestSurface(startGameLibrary());
 
     preferSoftwareRendering();
@@ -181,12 +231,8 @@ int runWindow(const HostOptions& options) {
     int status = 1;
     if (sdlRenderer == nullptr) {
         engine::logError(std::string("cannot open a window: ") + SDL_GetError());
-    } else if (launchGame(options.frame, zoom)) {
-        runLoop(window, sdlRenderer, options.mode == HostMode::StartBench);
-        // Closing the window ends the game the way a phone ends a background app, so it
-        // goes to the background first: what is set only in memory gets saved.
-        if (engine::AppShell* app = engine::AppShell::current()) app->enteredBackground();
-        status = 0;
+    } else {
+        status = runGame(options, zoom, window, sdlRenderer);
     }
 
     engine.reset();

@@ -1,6 +1,8 @@
 #include "desktop_java.h"
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "embedded_vm.h"
@@ -15,7 +17,8 @@ std::string builtJarPath() {
     return LUMO_JAVA_JAR;
 }
 
-std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath) {
+std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath,
+                                                      std::unique_ptr<engine::JavaBackend> withoutVm) {
     const std::vector<std::string> options = {
         "-Djava.class.path=" + jarPath,
         // The host keeps its own signal handling: Ctrl+C reaches SDL as a quit event.
@@ -34,30 +37,52 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
         "-Xshare:auto",
         // No hsperfdata file in /tmp.
         "-XX:-UsePerfData",
+        // A still window wakes nothing: no safepoint every second, and monitors (the Java side
+        // holds almost none) deflated once a minute instead of four times a second.
+        "-XX:+UnlockDiagnosticVMOptions",
+        "-XX:GuaranteedSafepointInterval=0",
+        "-XX:AsyncDeflationInterval=60000",
     };
-    std::string error;
-    const auto started = std::chrono::steady_clock::now();
-    JavaVM* vm = startJavaVm(options, error);
-    if (vm == nullptr) {
-        engine::logWarning("Java: " + error + "; running without the Java side");
-        return nullptr;
-    }
-    JNIEnv* env = currentEnv(vm);
-    if (env == nullptr || !registerEntryPoints(env)) {
-        // The calls into Java may still work; only the way back is missing.
-        engine::logWarning("Java: the game's entry points are not bound; video events will not arrive");
-    }
-    const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    engine::logDebug("Java: running " + jarPath + " (the VM started in " + std::to_string(took.count()) +
-                     " ms)");
-    auto backend = std::make_unique<JniBackend>(vm);
-    // As a phone's ad service does, a rewarded video starts loading when the app starts.
-    if (std::optional<engine::JavaMethod> preload = backend->findStatic(kVideoClass, "preload", "()V")) {
-        backend->callVoid(*preload, {});
-        backend->releaseMethod(*preload);
-    }
-    return backend;
+    // The VM starts while the window opens and the pictures load; the game thread waits for
+    // it only at its first call into Java, and makes every call itself.
+    struct Start {
+        JavaVM* vm = nullptr;
+        std::string error;
+        long long milliseconds = 0;
+    };
+    auto start = std::make_shared<Start>();
+    std::future<JavaVM*> starting = std::async(std::launch::async, [options, start] {
+        const auto began = std::chrono::steady_clock::now();
+        start->vm = startJavaVm(options, start->error);
+        // This thread ends here: only the game's thread stays attached.
+        if (start->vm != nullptr) start->vm->DetachCurrentThread();
+        start->milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+                .count();
+        return start->vm;
+    });
+    return std::make_unique<JniBackend>(
+        std::move(starting),
+        [jarPath, start](JniBackend& backend, JNIEnv* env) {
+            if (start->vm == nullptr) {
+                engine::logWarning("Java: " + start->error + "; running without the Java side");
+                return;
+            }
+            if (!registerEntryPoints(env)) {
+                // The calls into Java may still work; only the way back is missing.
+                engine::logWarning(
+                    "Java: the game's entry points are not bound; video events will not arrive");
+            }
+            engine::logDebug("Java: running " + jarPath + " (the VM started in " +
+                             std::to_string(start->milliseconds) + " ms, beside the window)");
+            // As a phone's ad service does, a rewarded video starts loading when the app starts.
+            if (std::optional<engine::JavaMethod> preload =
+                    backend.findStatic(kVideoClass, "preload", "()V")) {
+                backend.callVoid(*preload, {});
+                backend.releaseMethod(*preload);
+            }
+        },
+        std::move(withoutVm));
 }
 
 }  // namespace lumo::jni

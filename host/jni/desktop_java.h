@@ -11,8 +11,11 @@ namespace lumo::jni {
 /// The jar this build made (it may have been removed since).
 std::string builtJarPath();
 
-/// Starts the VM with `jarPath` on its class path and binds the entry points; the
-/// backend to install, or null (logged) when the VM cannot start.
-std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath);
+/// Starts the VM with `jarPath` on its class path on a thread of its own and returns the
+/// backend to install at once; its first call waits for the VM, attaches the calling thread
+/// and binds the entry points. A VM that cannot start is logged then, and `withoutVm`
+/// answers every call instead.
+std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath,
+                                                      std::unique_ptr<engine::JavaBackend> withoutVm);
 
 }  // namespace lumo::jni

@@ -6,6 +6,7 @@
 #include "engine/java.h"
 #include "engine/stage.h"
 #include "entry_points.h"
+#include "jni_backend.h"
 #include "notice_overlay.h"
 #include "online_store_natives.h"
 #include "opener_notice.h"
@@ -86,7 +87,34 @@ RewardOverlay* JavaFramePump::overlay() const {
     return overlay_.get();
 }
 
+namespace {
+
+/// The JNI backend, whose calls are counted; null for the others (a test's fake is
+/// asked every frame).
+const JniBackend* countedBackend() {
+    return dynamic_cast<const JniBackend*>(&engine::Java::shared().backend());
+}
+
+}  // namespace
+
+bool JavaFramePump::mayHavePosted() const {
+    // Java's state changes only inside a call (its clocks are read when asked), so a frame
+    // with no call since the last pump finds nothing new; but a video in progress plays on
+    // Java's clock, and the open overlays follow clicks the host saw.
+    const JniBackend* counted = countedBackend();
+    // Nor do the leaderboards' requests, whose answers wait on another thread.
+    if (counted == nullptr || !callsSeen_ || overlay_ || leaderboards_ || onlineAnswersAwaited()) return true;
+    return counted->calls() != *callsSeen_;
+}
+
 void JavaFramePump::frame() {
+    if (!mayHavePosted()) return;
+    pump();
+    if (const JniBackend* counted = countedBackend()) callsSeen_ = counted->calls();
+}
+
+void JavaFramePump::pump() {
+    playing_ = false;
     callStaticInt(kBridgeClass, "deliverPending");
     // Closed by a click, or gone with the scene it was laid over.
     if (leaderboards_ &&
@@ -101,12 +129,15 @@ void JavaFramePump::frame() {
         notice::show(notice::missingOpener(failure == kFailedMail ? notice::AddressKind::Mail
                                                                   : notice::AddressKind::Page));
     }
+    // The loop keeps stepping frames until the leaderboards' answers are in.
+    playing_ = onlineAnswersAwaited();
     const int state = callStaticInt(kVideoClass, "overlayState").value_or(0);
     if (state < static_cast<int>(VideoState::Playing) || state > static_cast<int>(VideoState::Watched)) {
         hideOverlay();
         return;
     }
     const auto video = static_cast<VideoState>(state);
+    playing_ = playing_ || video == VideoState::Playing;
     const int secondsLeft =
         video == VideoState::Playing ? callStaticInt(kVideoClass, "secondsLeft").value_or(0) : 0;
     showOverlay(video, secondsLeft);

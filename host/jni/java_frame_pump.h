@@ -5,6 +5,8 @@
 // leaderboards over the window when they are asked for, and says in the window when an
 // address found no program to open it. It goes through whatever engine::JavaBackend is
 // installed; with none, it does nothing.
+#include <optional>
+
 #include "engine/object.h"
 #include "leaderboard_overlay.h"
 #include "reward_overlay.h"
@@ -18,8 +20,12 @@ public:
     JavaFramePump& operator=(const JavaFramePump&) = delete;
     ~JavaFramePump();
 
-    /// Call before the stage's frame, so what arrives is seen in the same frame.
+    /// Call before the stage's frame, so what arrives is seen in the same frame. Asks Java
+    /// only when it may have something: it was called since, or a video plays on its clock.
     void frame();
+    /// True while the Java side changes the picture by itself (a video's seconds count
+    /// down): the host keeps stepping frames.
+    [[nodiscard]] bool animating() const { return playing_; }
     /// The overlay while the Java side shows a video, else null.
     [[nodiscard]] RewardOverlay* overlay() const;
     /// The leaderboards while they are open, else null.
@@ -34,8 +40,12 @@ private:
     void hideOverlay();
     void showLeaderboards();
     void closeLeaderboards();
+    [[nodiscard]] bool mayHavePosted() const;
+    void pump();
     engine::Retained<RewardOverlay> overlay_;
     engine::Retained<LeaderboardOverlay> leaderboards_;
+    std::optional<unsigned long> callsSeen_;  // the JNI backend's count after the last pump
+    bool playing_ = false;
 };
 
 }  // namespace lumo::jni

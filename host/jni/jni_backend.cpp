@@ -108,7 +108,26 @@ bool clearException(JNIEnv* env, const std::string& context) {
     return clearException(env, context, engine::LogLevel::Warning);
 }
 
-JNIEnv* JniBackend::env() const {
+void JniBackend::finishStart() {
+    vm_ = starting_.get();
+    if (vm_ == nullptr) return;
+    JNIEnv* e = nullptr;
+    if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK || e == nullptr) {
+        engine::logError("Java: the game thread cannot attach to the Java VM");
+        vm_ = nullptr;
+        return;
+    }
+    if (Ready ready = std::move(ready_)) ready(*this, e);
+}
+
+engine::JavaBackend* JniBackend::instead() {
+    if (starting_.valid()) finishStart();
+    return vm_ == nullptr ? withoutVm_.get() : nullptr;
+}
+
+JNIEnv* JniBackend::env() {
+    if (starting_.valid()) finishStart();
+    if (vm_ == nullptr) return nullptr;  // the VM did not start (said so when it failed)
     JNIEnv* env = currentEnv(vm_);
     if (env == nullptr) engine::logError("Java: this thread is not attached to the Java VM");
     return env;
@@ -117,10 +136,20 @@ JNIEnv* JniBackend::env() const {
 std::optional<engine::JavaMethod> JniBackend::findStatic(const std::string& classPath,
                                                          const std::string& name,
                                                          const std::string& signature) {
+    if (engine::JavaBackend* other = instead()) return other->findStatic(classPath, name, signature);
     if (!plainAscii(classPath) || !plainAscii(name) || !plainAscii(signature)) return std::nullopt;
     JNIEnv* e = env();
     if (e == nullptr) return std::nullopt;
     const std::string wanted = classPath + "." + name + " " + signature;
+    engine::JavaMethod m;
+    m.className = classPath;
+    m.name = name;
+    m.signature = signature;
+    if (auto kept = found_.find(wanted); kept != found_.end()) {
+        m.classHandle = kept->second.classRef;
+        m.methodHandle = kept->second.method;
+        return m;
+    }
     jclass found = e->FindClass(classPath.c_str());
     if (found == nullptr) {
         clearException(e, "Java: no class for " + wanted, engine::LogLevel::Debug);
@@ -132,16 +161,26 @@ std::optional<engine::JavaMethod> JniBackend::findStatic(const std::string& clas
         e->DeleteLocalRef(found);
         return std::nullopt;
     }
-    engine::JavaMethod m;
-    m.classHandle = found;
+    auto global = static_cast<jclass>(e->NewGlobalRef(found));
+    e->DeleteLocalRef(found);
+    if (global == nullptr) {
+        clearException(e, "Java: cannot keep the class of " + wanted);
+        return std::nullopt;
+    }
+    found_.emplace(wanted, Found{global, method});
+    m.classHandle = global;
     m.methodHandle = method;
-    m.className = classPath;
-    m.name = name;
-    m.signature = signature;
     return m;
 }
 
+JniBackend::~JniBackend() {
+    JNIEnv* e = currentEnv(vm_);
+    if (e == nullptr) return;  // a thread the VM does not know: the references go with the process
+    for (auto& [key, kept] : found_) e->DeleteGlobalRef(kept.classRef);
+}
+
 void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
+    if (engine::JavaBackend* other = instead()) return other->callVoid(m, args);
     const bool fits = m.classHandle != nullptr && argumentsFit(m.signature, args, 'V');
     assert(fits &&
            "callVoid: the method was released, returns a value, or the arguments do not fit its signature");
@@ -151,6 +190,7 @@ void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine:
     }
     JNIEnv* e = env();
     if (e == nullptr) return;
+    ++calls_;
     const std::vector<jvalue> values = toValues(args);
     e->CallStaticVoidMethodA(static_cast<jclass>(m.classHandle), static_cast<jmethodID>(m.methodHandle),
                              values.data());
@@ -158,6 +198,7 @@ void JniBackend::callVoid(const engine::JavaMethod& m, const std::vector<engine:
 }
 
 int JniBackend::callInt(const engine::JavaMethod& m, const std::vector<engine::JavaArg>& args) {
+    if (engine::JavaBackend* other = instead()) return other->callInt(m, args);
     const bool fits = m.classHandle != nullptr && argumentsFit(m.signature, args, 'I');
     assert(
         fits &&
@@ -168,6 +209,7 @@ int JniBackend::callInt(const engine::JavaMethod& m, const std::vector<engine::J
     }
     JNIEnv* e = env();
     if (e == nullptr) return 0;
+    ++calls_;
     const std::vector<jvalue> values = toValues(args);
     const jint result = e->CallStaticIntMethodA(static_cast<jclass>(m.classHandle),
                                                 static_cast<jmethodID>(m.methodHandle), values.data());
@@ -176,6 +218,7 @@ int JniBackend::callInt(const engine::JavaMethod& m, const std::vector<engine::J
 }
 
 engine::JavaString JniBackend::makeString(const std::string& utf8) {
+    if (engine::JavaBackend* other = instead()) return other->makeString(utf8);
     JNIEnv* e = env();
     if (e == nullptr) return {};
     const std::u16string text = utf8ToUtf16(utf8);
@@ -191,14 +234,14 @@ engine::JavaString JniBackend::makeString(const std::string& utf8) {
 }
 
 void JniBackend::releaseString(engine::JavaString s) {
+    if (engine::JavaBackend* other = instead()) return other->releaseString(s);
     if (s.handle == nullptr) return;
     if (JNIEnv* e = env()) e->DeleteLocalRef(static_cast<jobject>(s.handle));
 }
 
 void JniBackend::releaseMethod(engine::JavaMethod& m) {
-    if (m.classHandle != nullptr) {
-        if (JNIEnv* e = env()) e->DeleteLocalRef(static_cast<jobject>(m.classHandle));
-    }
+    if (engine::JavaBackend* other = instead()) return other->releaseMethod(m);
+    // The class's reference is the kept global one: it stays for the next lookup.
     m.classHandle = nullptr;
     m.methodHandle = nullptr;
 }

@@ -78,6 +78,10 @@ std::string current() {
     return shown().text;
 }
 
+bool counting() {
+    return !current().empty() && shown().length == Length::Brief;
+}
+
 void setMark(const std::string& text) {
     markText() = text;
 }

@@ -19,6 +19,9 @@ void show(const std::string& text, Length length = Length::Brief);
 void hide();
 /// The line shown now; empty when none.
 [[nodiscard]] std::string current();
+/// True while a brief notice is up: it goes after a number of frames, so the host keeps
+/// stepping frames until then.
+[[nodiscard]] bool counting();
 
 /// A small mark that lasts while it is set (the window saves nothing, say), under the
 /// notice's place; empty takes it away. It outlives notices and stays through scenes.

@@ -1,6 +1,8 @@
 #include "online_store_natives.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/settings.h"
@@ -8,6 +10,17 @@
 
 namespace lumo::jni {
 namespace {
+
+std::string& hostServerAddress() {
+    static std::string address;
+    return address;
+}
+
+// Requests handed to Java's network thread and not yet answered on the game thread.
+int& awaitedAnswers() {
+    static int count = 0;
+    return count;
+}
 
 std::optional<std::string>& pendingBoardText() {
     static std::optional<std::string> text;
@@ -49,6 +62,14 @@ void JNICALL keep(JNIEnv* env, jclass /*unused*/, jstring key, jstring value) {
     (void)store.flush();
 }
 
+jstring JNICALL serverAddress(JNIEnv* env, jclass /*unused*/) {
+    return env->NewStringUTF(hostServerAddress().c_str());
+}
+
+void JNICALL awaiting(JNIEnv* /*env*/, jclass /*unused*/, jint change) {
+    awaitedAnswers() = std::max(0, awaitedAnswers() + change);
+}
+
 void JNICALL showBoard(JNIEnv* env, jclass /*unused*/, jstring lines) {
     pendingBoardText() = toUtf8(env, lines);
 }
@@ -62,6 +83,10 @@ bool registerOnlineStore(JNIEnv* env) {
     char textSignature[] = "(Ljava/lang/String;)Ljava/lang/String;";
     char keepName[] = "keep";
     char keepSignature[] = "(Ljava/lang/String;Ljava/lang/String;)V";
+    char addressName[] = "serverAddress";
+    char addressSignature[] = "()Ljava/lang/String;";
+    char awaitingName[] = "awaiting";
+    char awaitingSignature[] = "(I)V";
     char showName[] = "showBoard";
     char showSignature[] = "(Ljava/lang/String;)V";
     const JNINativeMethod methods[] = {
@@ -69,16 +94,22 @@ bool registerOnlineStore(JNIEnv* env) {
         {textName, textSignature, reinterpret_cast<void*>(&text)},
         {keepName, keepSignature, reinterpret_cast<void*>(&keep)},
         {showName, showSignature, reinterpret_cast<void*>(&showBoard)},
+        {addressName, addressSignature, reinterpret_cast<void*>(&serverAddress)},
+        {awaitingName, awaitingSignature, reinterpret_cast<void*>(&awaiting)},
     };
     jclass target = env->FindClass(kOnlineStoreClass);
     if (target == nullptr) {
         clearException(env, std::string("Java: no ") + kOnlineStoreClass + " for the online leaderboards");
         return false;
     }
-    const bool registered = env->RegisterNatives(target, methods, 4) == JNI_OK;
+    const bool registered = env->RegisterNatives(target, methods, 6) == JNI_OK;
     if (!registered) clearException(env, std::string("Java: cannot bind ") + kOnlineStoreClass);
     env->DeleteLocalRef(target);
     return registered;
+}
+
+void setLeaderboardServer(std::string address) {
+    hostServerAddress() = std::move(address);
 }
 
 bool useLeaderboardServer(engine::JavaBackend& java, const std::string& address) {
@@ -90,6 +121,10 @@ bool useLeaderboardServer(engine::JavaBackend& java, const std::string& address)
     java.releaseString(text);
     java.releaseMethod(*configure);
     return on == 1;
+}
+
+bool onlineAnswersAwaited() {
+    return awaitedAnswers() > 0;
 }
 
 std::optional<std::string> takeOnlineBoardText() {

@@ -17,9 +17,16 @@ inline constexpr const char* kOnlineKeyPrefix = "online.";
 
 bool registerOnlineStore(JNIEnv* env);
 
+/// The score server the Java side's leaderboards take up at its first frame (empty: none).
+/// Set before the VM starts, so that no call waits for it.
+void setLeaderboardServer(std::string address);
+
 /// Points the Java side's leaderboards at the score server at `address`; false when it
 /// refused the address (it says why) or has no online leaderboards.
 bool useLeaderboardServer(engine::JavaBackend& java, const std::string& address);
+
+/// Java has requests on its network thread whose answers it has not yet taken in.
+[[nodiscard]] bool onlineAnswersAwaited();
 
 /// The lines Java last asked to show ('\n' between them), once; none when nothing changed.
 std::optional<std::string> takeOnlineBoardText();

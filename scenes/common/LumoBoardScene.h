@@ -74,6 +74,7 @@ public:
     bool init() override;
     /// Counts the score label up by 3 per frame.
     void step(float dt) override;
+    [[nodiscard]] bool stepIsIdle() const override { return shownScore >= score; }
 
     // --- geometry ------------------------------------------------------------------
     /// The board's and the tray's geometry as it stands: over `boardOrigin` and `trayCentre`.

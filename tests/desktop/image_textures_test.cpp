@@ -50,7 +50,7 @@ TEST_F(DamagedPictures, AHeaderOverTheCapIsRefusedBeforeDecodingAndNamed) {
     std::filesystem::copy_file(std::string(LUMO_SOURCE_ROOT) + "/res/gameui/lumo_gamelayer.png", good);
     std::ofstream(lying, std::ios::binary) << lyingPng(60000);
 
-    ImageTextures textures(sdlRenderer_);
+    ImageTextures textures(sdlRenderer_, true);  // pixels too, as for the software renderer
     ASSERT_NE(textures.get(good), nullptr);
     EXPECT_NE(textures.pixels(good), nullptr);
     EXPECT_EQ(textures.get(lying), nullptr);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "changed_frames.h"
 #include "display_fixture.h"
 
 namespace lumo::desktop {
@@ -119,6 +120,40 @@ TEST_P(RendererCaches, AChangeShowsOnTheNextFrame) {
     const std::vector<Uint32> fresh = drawAndCopy(changed, GetParam().originShift);
     std::string where;
     EXPECT_EQ(differences(cached, fresh, where), 0) << "stale pixels at" << where;
+}
+
+// What the window does when only a few commands changed: the area they covered before and
+// cover now is drawn alone over the last frame, and must come out as the whole frame would.
+TEST_P(RendererCaches, AChangedAreaDrawnAloneMatchesTheWholeFrame) {
+    engine::DrawList changed = base_;
+    GetParam().apply(changed);
+    if (changed.commands.size() != base_.commands.size() || GetParam().originShift.y != 0.0f)
+        GTEST_SKIP() << "the window draws a whole frame for this change";
+    for (int frame = 0; frame < 3; ++frame) drawAndCopy(base_);
+    const engine::View& view = engine::Stage::shared().view();
+    SDL_Rect area{0, 0, 0, 0};
+    for (std::size_t i = 0; i < changed.commands.size(); ++i) {
+        if (sameCommand(changed.commands[i], base_.commands[i])) continue;
+        for (const engine::DrawCommand* c : {&base_.commands[i], &changed.commands[i]}) {
+            const SDL_Rect r = renderer_->coverage(*c, view.visibleSize(), view.visibleOrigin());
+            if (r.w <= 0) continue;
+            if (area.w <= 0) {
+                area = r;
+            } else {
+                SDL_UnionRect(&area, &r, &area);
+            }
+        }
+    }
+    ASSERT_GT(area.w, 0);
+    renderer_->draw(changed, view.visibleSize(), view.visibleOrigin(), &area);
+    SDL_RenderFlush(sdlRenderer_);
+    const auto* first = static_cast<const Uint32*>(surface_->pixels);
+    const std::vector<Uint32> partly(first, first + surface_->w * surface_->h);
+
+    renderer_ = std::make_unique<SdlFrameRenderer>(sdlRenderer_);
+    const std::vector<Uint32> whole = drawAndCopy(changed);
+    std::string where;
+    EXPECT_EQ(differences(partly, whole, where), 0) << "differs at" << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -294,3 +294,31 @@ TEST_F(DueTest, AStepOrAFadeIsDueEveryFrameAndAStoppedLoopNever) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step that says when it would change nothing, as a count-up that caught up does.
+class CountingNode final : public Node {
+public:
+    static CountingNode* create() { return engine::create<CountingNode>(); }
+    void step(float) override {
+        if (shown < target) ++shown;
+    }
+    [[nodiscard]] bool stepIsIdle() const override { return shown >= target; }
+    int shown = 0;
+    int target = 0;
+};
+
+TEST_F(DueTest, AnIdleStepKeepsNoHostAwakeUntilItHasWorkAgain) {
+    CountingNode* counter = CountingNode::create();
+    scene->addChild(counter);
+    counter->startStep();
+    counter->target = 2;
+    EXPECT_EQ(Stage::shared().secondsUntilDue(), std::optional<double>{0.0});
+    frames(2);
+    EXPECT_FALSE(Stage::shared().secondsUntilDue().has_value()) << "caught up, still registered";
+    counter->target = 3;
+    EXPECT_EQ(Stage::shared().secondsUntilDue(), std::optional<double>{0.0});
+}
+
+}  // namespace

@@ -246,3 +246,18 @@ TEST_F(ClassicScoreDisplayTest, TheRisenLabelStaysOnScreenAndBelowTheTopBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClassicScoreDisplayTest, AStillBoardLetsTheHostSleepWhileTheScoreShownIsTheScore) {
+    const auto due = [] { return engine::Stage::shared().secondsUntilDue(); };
+    frames(120);  // the tray is dealt
+    EXPECT_NE(due(), std::optional<double>{0.0}) << "nothing moves on a still board";
+    scene->score = 30;
+    EXPECT_EQ(due(), std::optional<double>{0.0}) << "the label has to count up";
+    frames(10);
+    EXPECT_EQ(scene->curScoreLabel->text(), "30");
+    EXPECT_NE(due(), std::optional<double>{0.0});
+}
+
+}  // namespace

@@ -131,9 +131,18 @@ protected:
         return false;
     }
 
+    /// As the game asks for the leaderboards: through the engine's Java backend.
+    static void showLeaderboards() {
+        engine::JavaBackend& java = engine::Java::shared().backend();
+        std::optional<engine::JavaMethod> show = java.findStatic(kUtils, "showLeaderboards", "()V");
+        ASSERT_TRUE(show);
+        java.callVoid(*show, {});
+        java.releaseMethod(*show);
+    }
+
     /// Opens the overlay and waits for the server's answer (or the word that it has none).
     std::vector<std::string> boardLines() {
-        jni_test::callVoid(kUtils, "showLeaderboards");
+        showLeaderboards();
         std::vector<std::string> lines;
         framesUntil([&] {
             if (pump->leaderboards() == nullptr) return false;
@@ -169,7 +178,7 @@ TEST_F(OnlineBoardTest, TheBestGameIsReplayedRankedAndShownInTheOverlay) {
     EXPECT_TRUE(has(lines, "Your rank: 1 with " + score)) << testing::PrintToString(lines);
     EXPECT_TRUE(has(lines, "Bomb, worldwide:")) << testing::PrintToString(lines);
     // The overlay still shows the local best above.
-    jni_test::callVoid(kUtils, "showLeaderboards");
+    showLeaderboards();
     pump->frame();
     ASSERT_NE(pump->leaderboards(), nullptr);
     EXPECT_EQ(pump->leaderboards()->classicScore(), score);
@@ -234,7 +243,7 @@ TEST_F(OnlineBoardTest, OnlyAnHttpOrHttpsAddressOfAServerTurnsItOn) {
         EXPECT_EQ(configure(c.address), c.on) << c.address;
     }
     // Off, the overlay shows the local board alone.
-    jni_test::callVoid(kUtils, "showLeaderboards");
+    showLeaderboards();
     pump->frame();
     ASSERT_NE(pump->leaderboards(), nullptr);
     EXPECT_TRUE(pump->leaderboards()->onlineLines().empty());

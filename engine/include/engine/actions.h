@@ -114,7 +114,7 @@ public:
     /// Drops everything, for tests and shutdown.
     void clear();
     /// When the next pass can change something: 0 while a running node has a per-frame
-    /// step or a moving action; the shortest wait while its actions only wait; none when
+    /// step that is not idle (Node::stepIsIdle) or a moving action; the shortest wait while its actions only wait; none when
     /// nothing runs. Lets a host sleep instead of stepping frames that change nothing.
     [[nodiscard]] std::optional<float> secondsUntilDue() const;
 

@@ -104,6 +104,9 @@ public:
     void stopStep();
     [[nodiscard]] bool isStepping() const { return stepping_; }
     virtual void step(float dt) { (void)dt; }
+    /// True while `step` would change nothing (a count caught up, a movement over): a step
+    /// that stays registered then does not keep a host awake (Timeline::secondsUntilDue).
+    [[nodiscard]] virtual bool stepIsIdle() const { return false; }
 
     /// Runs `action` on this node from the next frame on and returns it.
     Action* runAction(Action* action);

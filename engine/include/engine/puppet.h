@@ -89,6 +89,7 @@ public:
 
     void onEnter() override;
     void step(float dt) override;
+    [[nodiscard]] bool stepIsIdle() const override { return !playing_ || movement_ == nullptr; }
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
 private:

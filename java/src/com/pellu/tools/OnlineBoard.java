@@ -21,7 +21,7 @@ import java.util.concurrent.Executors;
  * keeps it for the next report or show, with the same submission id, so the server records it
  * once. Everything here but the network runs on the game thread: the requests go on a worker
  * thread of their own, and their answers come back through {@link #pump}, which the frame pump
- * calls each frame.
+ * calls each frame (the first call takes up the server the host names).
  */
 final class OnlineBoard {
     static final String[] MODES = {"classic", "bomb"};
@@ -35,6 +35,7 @@ final class OnlineBoard {
     private static HttpClient client;
     private static ExecutorService worker;
     private static boolean sending;
+    private static boolean askedHost;
     private static final ConcurrentLinkedQueue<Runnable> arrived = new ConcurrentLinkedQueue<>();
 
     private OnlineBoard() {}
@@ -105,13 +106,13 @@ final class OnlineBoard {
         sending = true;
         URI to = api.resolve("scores");
         String player = player();
-        worker.execute(() -> {
+        hand(() -> {
             List<Item> settled = new ArrayList<>();
             for (Item item : items) {
                 if (!send(to, player, item)) break;
                 settled.add(item);
             }
-            arrived.add(() -> {
+            return () -> {
                 sending = false;
                 for (Item item : settled) {
                     OnlineStore.keep("online.sent." + item.mode, item.journal);
@@ -121,7 +122,7 @@ final class OnlineBoard {
                         OnlineStore.keep("online.pending." + item.mode, "");
                     }
                 }
-            });
+            };
         });
     }
 
@@ -134,14 +135,36 @@ final class OnlineBoard {
         List<URI> boards = new ArrayList<>();
         for (String mode : MODES) boards.add(api.resolve("leaderboards/" + mode + "?limit=5&around=1&player=" + player));
         // After any flush queued above: the worker takes its tasks in order.
-        worker.execute(() -> {
+        hand(() -> {
             String lines = boardLines(boards);
-            arrived.add(() -> OnlineStore.showBoard(lines));
+            return () -> OnlineStore.showBoard(lines);
+        });
+    }
+
+    /** Runs `request` on the worker; what it returns runs on the game thread at the next pump. */
+    private static void hand(java.util.function.Supplier<Runnable> request) {
+        OnlineStore.awaiting(1);
+        worker.execute(() -> {
+            Runnable answer = () -> {};
+            try {
+                answer = request.get();
+            } finally {
+                Runnable taken = answer;
+                arrived.add(() -> {
+                    OnlineStore.awaiting(-1);
+                    taken.run();
+                });
+            }
         });
     }
 
     /** Takes in what the worker brought back. On the game thread, each frame. */
     static void pump() {
+        if (!askedHost) {
+            askedHost = true;
+            String address = OnlineStore.serverAddress();
+            if (address != null && !address.isEmpty()) configure(address);
+        }
         Runnable next;
         while ((next = arrived.poll()) != null) next.run();
     }
@@ -260,7 +283,7 @@ final class OnlineBoard {
     static void reset() {
         api = null;
         sending = false;
-        arrived.clear();
+        pump();
     }
 
     /** A game waiting to be sent: its submission id, then its journal. */

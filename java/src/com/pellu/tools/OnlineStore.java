@@ -17,6 +17,15 @@ final class OnlineStore {
     /** Keeps the text under the key (empty forgets it) and saves the store. */
     static native void keep(String key, String value);
 
+    /** The score server the host was told to use (lumo --leaderboard-server); empty for none. */
+    static native String serverAddress();
+
+    /**
+     * Counts requests handed to the network thread (+1) and answers taken in (-1): while some
+     * are awaited the host keeps stepping frames, so the answers arrive without a click.
+     */
+    static native void awaiting(int change);
+
     /** Lines ('\n' between them) for the overlay, shown while it is open. */
     static native void showBoard(String lines);
 }
