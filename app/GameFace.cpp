@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/SceneSearch.h"
+#include "board/LumoGameElement.h"
 #include "engine/stage.h"
 #include "model/BoardRules.h"
 #include "model/CheckedMath.h"
@@ -155,6 +156,32 @@ std::vector<std::pair<int, int>> pieceCells(int slot) {
         }
     }
     return offsets;
+}
+
+std::optional<int> score() {
+    const LumoBoardScene* scene = boardScene();
+    if (scene == nullptr) return std::nullopt;
+    return scene->score;
+}
+
+int linesOfLastMove() {
+    const LumoBoardScene* scene = boardScene();
+    return scene != nullptr ? scene->lineCount : 0;
+}
+
+std::optional<int> lowestBombCount() {
+    const LumoBoardScene* scene = boardScene();
+    std::optional<int> lowest;
+    if (scene == nullptr) return lowest;
+    for (const LumoGameElement* tile : scene->board)
+        if (tile != nullptr && tile->isBomb && (!lowest || tile->bombCount < *lowest))
+            lowest = tile->bombCount;
+    return lowest;
+}
+
+const engine::Node* topDialog() {
+    const std::vector<const engine::Node*> dialogs = openDialogs();
+    return dialogs.empty() ? nullptr : dialogs.back();
 }
 
 bool addPoints(int points) {

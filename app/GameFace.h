@@ -47,6 +47,15 @@ bool pressShownButton(const char* name);
 /// past the game's preview of it; false when no piece stands there.
 [[nodiscard]] bool pieceFitsAt(int slot, int row, int col);
 
+/// The running game's score; none without a game scene.
+[[nodiscard]] std::optional<int> score();
+/// Full rows plus columns the last move cleared.
+[[nodiscard]] int linesOfLastMove();
+/// The fewest moves any bomb on the board has left; none without a bomb.
+[[nodiscard]] std::optional<int> lowestBombCount();
+/// The topmost dialog, null when none is open (the page reads its texts out).
+[[nodiscard]] const engine::Node* topDialog();
+
 /// Raises the running game's score by `points`, and its label counts up to it as after a
 /// clear, without the clear's explosions (the desktop's start bench measures just that).
 /// False without a game scene.

@@ -14,6 +14,8 @@ int pageInTestMode();
 void pageReady(int launched);
 /// The game asked to quit; a page cannot close itself, so it says goodbye.
 void pageQuit();
+/// Words for assistive technology: what the screen shows now.
+void pageAnnounce(const char* words);
 int pageOpenAddress(const char* address);
 void pageLog(int level, const char* message, int length);
 // Sound (page/lumo-audio.js): `what` is the command, a b c its numbers.

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
   pageInTestMode: function () { return Module["lumoPage"].testMode ? 1 : 0; },
   pageReady: function (launched) { Module["lumoPage"].ready(launched !== 0); },
   pageQuit: function () { Module["lumoPage"].quit(); },
+  pageAnnounce: function (words) { Module["lumoPage"].announce(UTF8ToString(words)); },
   pageOpenAddress: function (address) { return Module["lumoPage"].openAddress(UTF8ToString(address)) ? 1 : 0; },
   pageLog: function (level, message, length) { Module["lumoPage"].log(level, UTF8ToString(message, length)); },
 

@@ -5,7 +5,7 @@
 
 #include "app/GameFace.h"
 
-namespace lumo::desktop {
+namespace lumo::host {
 namespace {
 
 struct WayOut {
@@ -44,4 +44,4 @@ bool escapeWayOut() {
     return false;
 }
 
-}  // namespace lumo::desktop
+}  // namespace lumo::host
