@@ -66,6 +66,13 @@ PrefixSnapshot::~PrefixSnapshot() {
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
 }
 
+void PrefixSnapshot::release() {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    kept_.clear();
+    kept_.shrink_to_fit();
+}
+
 std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement& placement,
                                   const DrawRange& draw, const SDL_Rect* within) {
     hashes_.clear();

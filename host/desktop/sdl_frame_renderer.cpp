@@ -184,6 +184,11 @@ SdlFrameRenderer::~SdlFrameRenderer() {
     if (white_ != nullptr) SDL_DestroyTexture(white_);
 }
 
+void SdlFrameRenderer::dropSpeedCaches() {
+    if (snapshot_) snapshot_->release();
+    if (transformed_) transformed_->clear();
+}
+
 void SdlFrameRenderer::present(const engine::DrawList& list, engine::Size2 designSize,
                                engine::Vec2 visibleOrigin) {
     draw(list, designSize, visibleOrigin);

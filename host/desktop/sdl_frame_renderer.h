@@ -42,6 +42,10 @@ public:
     [[nodiscard]] SDL_Rect coverage(const engine::DrawCommand& c, engine::Size2 designSize,
                                     engine::Vec2 visibleOrigin);
 
+    /// Frees what only speeds up the next frames (the window-sized picture of a frame's steady
+    /// start, the scaled and turned copies of pictures): for a window that stays still.
+    void dropSpeedCaches();
+
     /// The fit of the frame in the output used by the last draw.
     [[nodiscard]] const FrameFit& fit() const { return fit_; }
 

@@ -150,6 +150,12 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
     HowToPlay help;
     attachKeyboardPlay(events, keyboard, &java, &help);
     FramePacing pacing;
+    // A window still for a while gives back what only speeds up drawing: a drag or a tap
+    // pauses between its events as well.
+    const Uint64 settleTicks = SDL_GetPerformanceFrequency();
+    Uint64 stillSince = 0;
+    bool still = false;
+    bool settled = false;
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
@@ -185,6 +191,22 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
             // The bench's own steps are due too.
             const double left = bench->untilNext(monotonicSeconds());
             next.wait = std::min(next.wait.value_or(left), left);
+        }
+        if (!next.sleeping || drawn) {
+            still = false;
+            settled = false;
+        } else if (!settled) {
+            if (!still) stillSince = start;
+            still = true;
+            const Uint64 stillFor = start - stillSince;
+            if (stillFor >= settleTicks) {
+                renderer.dropSpeedCaches();
+                returnFreePages();
+                settled = true;
+            } else {
+                const double left = seconds(settleTicks - stillFor);
+                next.wait = std::min(next.wait.value_or(left), left);
+            }
         }
         previous = waitForNextFrame(next, pacing, start);
     }
