@@ -150,11 +150,10 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
     HowToPlay help;
     attachKeyboardPlay(events, keyboard, &java, &help);
     FramePacing pacing;
-    // A window still for a while gives back what only speeds up drawing: a drag or a tap
-    // pauses between its events as well.
+    // A window that has drawn nothing for a second gives back what only speeds up drawing
+    // (not sooner: a drag or a tap pauses between its events too).
     const Uint64 settleTicks = SDL_GetPerformanceFrequency();
-    Uint64 stillSince = 0;
-    bool still = false;
+    Uint64 lastDrawnAt = SDL_GetPerformanceCounter();
     bool settled = false;
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
@@ -192,18 +191,17 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
             const double left = bench->untilNext(monotonicSeconds());
             next.wait = std::min(next.wait.value_or(left), left);
         }
-        if (!next.sleeping || drawn) {
-            still = false;
+        // Only a drawn frame fills the caches again.
+        if (drawn) {
+            lastDrawnAt = start;
             settled = false;
         } else if (!settled) {
-            if (!still) stillSince = start;
-            still = true;
-            const Uint64 stillFor = start - stillSince;
+            const Uint64 stillFor = start - lastDrawnAt;
             if (stillFor >= settleTicks) {
                 renderer.dropSpeedCaches();
                 returnFreePages();
                 settled = true;
-            } else {
+            } else if (next.sleeping) {
                 const double left = seconds(settleTicks - stillFor);
                 next.wait = std::min(next.wait.value_or(left), left);
             }
