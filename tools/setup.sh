@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. As root it installs what is missing;
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
-# them through sudo; failing that it stops. Then it puts npm's playwright-core (for the
-# browser tests) into build/npm.
+# them through sudo; failing that it stops. Then it puts npm's playwright-core, puppeteer-core
+# and selenium-webdriver (for the browser tests) into build/npm.
 #   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page, the score server
 #   tools/setup.sh --play   only what building the desktop game and its package needs
 set -euo pipefail
@@ -20,10 +20,11 @@ if [ "$everything" = 1 ]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     emscripten chromium fonttools python3-brotli
+    firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth
     lintian appstream desktop-file-utils
     libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql
   )
-  # The browser tests drive Chromium with npm's playwright-core; another node may bring its own npm.
+  # The browser tests drive their browsers with npm's drivers; another node may bring its own npm.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
@@ -55,14 +56,22 @@ install_debian() {
 install_debian
 [ "$everything" = 1 ] || exit 0
 
-# playwright-core only (it downloads no browser), in the build tree: the tests point it at
-# Debian's chromium.
+# The browsers' drivers only (none downloads a browser), in the build tree: the tests point
+# playwright-core at Debian's chromium, puppeteer-core at firefox-esr (WebDriver BiDi) and
+# selenium-webdriver at WebKitWebDriver.
 root="$(cd "$(dirname "$0")/.." && pwd)"
-playwright_version=1.61.0
 npm_prefix="$root/build/npm"
-if [ "$(cat "$npm_prefix/node_modules/playwright-core/package.json" 2>/dev/null |
-        sed -n 's/^ *"version": "\(.*\)",/\1/p')" != "$playwright_version" ]; then
+wanted=(playwright-core@1.61.0 puppeteer-core@25.16.0 selenium-webdriver@4.49.0)
+installed_version() {
+  sed -n 's/^ *"version": "\(.*\)",/\1/p' "$npm_prefix/node_modules/$1/package.json" 2>/dev/null
+}
+outdated=()
+for w in "${wanted[@]}"; do
+  [ "$(installed_version "${w%@*}")" = "${w##*@}" ] || outdated+=("$w")
+done
+if [ ${#outdated[@]} -gt 0 ]; then
   mkdir -p "$npm_prefix"
-  npm install --prefix "$npm_prefix" --no-audit --no-fund --no-save --loglevel=error \
-    "playwright-core@$playwright_version" >&2
+  # --no-save keeps npm from pruning the drivers already there.
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$npm_prefix" --no-audit --no-fund --no-save --loglevel=error \
+    "${wanted[@]}" >&2
 fi

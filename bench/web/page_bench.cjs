@@ -1,7 +1,9 @@
 // The web page's figures, in headless Chromium on this machine (tools/web.sh --bench):
 // what a first visit transfers, the time from navigation to the first drawn menu, the
-// main thread's time per frame while a six-line clearing plays, and whether a still
-// screen is drawn again. Prints one line per figure.
+// main thread's time per frame while a six-line clearing plays, whether a still screen is
+// drawn again, and at a phone's and a tablet's size: frames drawn per second while a
+// lifted piece follows the finger, the time from a touch to the frame that shows it after
+// 8 s of that, and the frames of a six-line clear drawn or skipped. Prints one line per figure.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -106,8 +108,85 @@ async function stillScreen(server) {
   return after - before;
 }
 
+/** A finger that lifts the middle tray piece of the six-line game and keeps moving it. */
+async function keepingUp(server, width, height, ratio) {
+  const browser = await h.launchBrowser({ viewport: { width, height }, ratio });
+  await h.clearStorage(browser.context, server.url);
+  const page = await browser.context.newPage();
+  await page.goto(server.url + "?test=1");
+  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+  await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  const [slot, board] = await page.evaluate(() => {
+    const t = window.lumo.dump().tray[1];
+    return [window.lumo.designToPage(t.x, t.y), window.lumo.designToPage(360, 700)];
+  });
+  // Each move's time and the number of the last frame handed over when it arrived.
+  await page.evaluate(() => {
+    window.lumoMoves = [];
+    document.getElementById("game").addEventListener("touchmove", (e) => {
+      window.lumoMoves.push({ at: e.timeStamp, after: lumoPage.canvas.handedOver, shownAt: 0 });
+    }, true);
+    const drawn = lumoPage.canvas.onFrameDrawn;
+    lumoPage.canvas.onFrameDrawn = () => {
+      drawn();
+      const now = performance.now();
+      for (const m of window.lumoMoves) if (!m.shownAt && lumoPage.canvas.drawnSeq > m.after) m.shownAt = now;
+    };
+  });
+  const cdp = await browser.context.newCDPSession(page);
+  const touch = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  await touch("touchStart", slot);
+  const counts = () => page.evaluate(() => ({ drawn: lumoPage.canvas.frames, handed: lumoPage.canvas.handedOver }));
+  const start = await counts();
+  const began = Date.now();
+  for (let i = 0; Date.now() - began < 8000; ++i) {
+    const a = (i / 30) * Math.PI;
+    await touch("touchMove", [board[0] + Math.cos(a) * width * 0.25, board[1] + Math.sin(a) * height * 0.15]);
+    await page.waitForTimeout(16);
+  }
+  const end = await counts();
+  const seconds = (Date.now() - began) / 1000;
+  await page.evaluate(() => { window.lumoMoves = []; });
+  for (let i = 0; i < 20; ++i) {
+    await touch("touchMove", [board[0] + (i % 2 ? 20 : -20), board[1]]);
+    await page.waitForTimeout(120);
+  }
+  const lags = await page.evaluate(() => window.lumoMoves.filter((m) => m.shownAt).map((m) => m.shownAt - m.at));
+  await touch("touchEnd", board);
+  await browser.close();
+  return { drawnPerSecond: (end.drawn - start.drawn) / seconds, handedPerSecond: (end.handed - start.handed) / seconds, lags };
+}
+
+/** The frames of a six-line clear, at a size: handed to the drawing, and replaced before they were drawn. */
+async function clearAtSize(server, width, height, ratio) {
+  const browser = await h.launchBrowser({ viewport: { width, height }, ratio });
+  await h.clearStorage(browser.context, server.url);
+  const page = await browser.context.newPage();
+  await page.goto(server.url + "?test=1");
+  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+  await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  const result = await page.evaluate(async () => {
+    const c = lumoPage.canvas;
+    const before = { handed: c.handedOver, replaced: c.replaced };
+    await window.lumo.run("drag 0 0 0");
+    await new Promise((r) => setTimeout(r, 700)); // the explosions last 0.5 s
+    return { handed: c.handedOver - before.handed, replaced: c.replaced - before.replaced };
+  });
+  await browser.close();
+  return result;
+}
+
 (async () => {
   const server = await h.serve(h.webDir);
+  for (const [name, width, height, ratio] of [["phone", 390, 844, 3], ["tablet", 820, 1180, 2]]) {
+    const k = await keepingUp(server, width, height, ratio);
+    console.log(`${name} ${width}x${height} at ratio ${ratio}: a lifted piece following the finger: ` +
+      `${k.drawnPerSecond.toFixed(1)} frames drawn per second of ${k.handedPerSecond.toFixed(1)} made; touch to pixels after 8 s: ` +
+      `median ${median(k.lags).toFixed(1)} ms, worst ${Math.max(...k.lags).toFixed(1)} ms over ${k.lags.length} moves`);
+    const c = await clearAtSize(server, width, height, ratio);
+    console.log(`${name} ${width}x${height} at ratio ${ratio}: a six-line clear: ${c.handed - c.replaced} of ${c.handed} frames drawn, ` +
+      `${c.replaced} replaced by a newer one before drawing`);
+  }
   const kb = (n) => (n / 1024).toFixed(0) + " KB";
   const size = await pageSize(server);
   console.log(`page transferred: ${size.files} files, ${kb(size.raw)}, ${kb(size.gzipped)} gzipped`);

@@ -5,8 +5,6 @@
 
 #include <filesystem>
 
-#include "engine/log.h"
-
 namespace lumo::web {
 namespace {
 
@@ -43,9 +41,9 @@ void BrowserStore::persist() {
     pagePersistStore();
 }
 
-void BrowserStore::persisted(bool ok) {
+void BrowserStore::persisted(bool /*ok*/) {
+    // A failed copy is the page's to show and to try again: the game goes on either way.
     persisting_ = false;
-    if (!ok) engine::logWarning("the browser did not keep the saved game (IndexedDB refused the write)");
 }
 
 }  // namespace lumo::web

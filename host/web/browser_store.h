@@ -1,8 +1,9 @@
 #pragma once
 // The settings store's folder in the browser: /save, a file system that the page mirrors
-// to IndexedDB (page/lumo-page.js mounts it and loads it before the game starts). The
+// to IndexedDB (page/lumo-store.js loads it before the game starts). The
 // store's flush writes the file; the host then sees the folder change and has it copied
-// to IndexedDB in one transaction, holding the game until that has landed.
+// to IndexedDB in one transaction, holding the game until the page answers: landed, or
+// failed (the page's answer always comes, and it retries a failed copy by itself).
 #include <string>
 
 namespace lumo::web {
@@ -17,7 +18,7 @@ public:
     bool changed();
     /// Asks the page to copy the folder to IndexedDB; `persisted` is called when it has.
     void persist();
-    /// The page's answer to `persist` (false: the browser refused; logged).
+    /// The page's answer to `persist` (false: the copy did not land, or saving is off).
     void persisted(bool ok);
     /// While true, the game waits: nothing the player does reaches it yet.
     [[nodiscard]] bool persisting() const { return persisting_; }

@@ -28,6 +28,7 @@ constexpr double longestStep = 0.25;
 constexpr int kNoEvent = 0;
 
 EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
+EM_JS(void, pageQuit, (), { lumoPage.quit(); });
 
 /// The page's size when it is upright, as a phone's screen; a wider page (a desktop
 /// browser) gets a phone-shaped frame of its height, letterboxed as on the desktop host.
@@ -72,7 +73,11 @@ void WebPage::animationFrame(double now) {
     const double dt = previous_ < 0 ? 0.0 : std::min(now - previous_, longestStep);
     previous_ = now;
     engine::Stage& stage = engine::Stage::shared();
-    if (!launched_ || hidden_ || stage.mainLoopEnded()) return;
+    if (!launched_ || hidden_) return;
+    if (stage.mainLoopEnded()) {
+        sayGoodbye();
+        return;
+    }
     if (holdForStore()) return;
 
     std::size_t delivered = 0;
@@ -94,6 +99,14 @@ void WebPage::draw() {
     list_.clear();
     stage.render(list_);
     renderer_.present(list_, stage.view().visibleSize(), stage.view().visibleOrigin());
+}
+
+void WebPage::sayGoodbye() {
+    if (saidGoodbye_) return;
+    saidGoodbye_ = true;
+    queue_.clear();
+    holdForStore();  // the last save still goes to IndexedDB
+    pageQuit();
 }
 
 bool WebPage::holdForStore() {

@@ -62,6 +62,8 @@ private:
     bool holdForStore();
     void draw();
     void cancelTouches();
+    /// The game ended its loop (the player quit): the page shows its goodbye, once.
+    void sayGoodbye();
 
     engine::EngineContext engine_;  // first made, last gone
     CanvasRenderer renderer_;
@@ -73,6 +75,7 @@ private:
     double previous_ = -1;
     bool launched_ = false;
     bool hidden_ = false;
+    bool saidGoodbye_ = false;
 };
 
 }  // namespace lumo::web

@@ -48,15 +48,22 @@ function chromiumPath() {
   throw new Error("no chromium on PATH (tools/setup.sh installs Debian's)");
 }
 
-async function launchBrowser() {
-  const userData = fs.mkdtempSync(path.join(require("os").tmpdir(), "lumo-chromium-"));
+/**
+ * Chromium with a phone's touch screen: 360x640 at ratio 2 unless told otherwise, its
+ * profile in a new folder under `under`; `serviceWorkers: "block"` keeps the offline copy
+ * from answering for files a test breaks.
+ */
+async function launchBrowser({ viewport = { width: 360, height: 640 }, ratio = 2, under = require("os").tmpdir(),
+  serviceWorkers = "allow" } = {}) {
+  const userData = fs.mkdtempSync(path.join(under, "lumo-chromium-"));
   const context = await chromium.launchPersistentContext(userData, {
     executablePath: chromiumPath(),
     headless: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"],
-    viewport: { width: 360, height: 640 },
-    deviceScaleFactor: 2,
+      "--disable-component-update", "--disable-sync"],
+    viewport,
+    deviceScaleFactor: ratio,
+    serviceWorkers,
     hasTouch: true,
     isMobile: false,
   });
@@ -145,6 +152,22 @@ function decodePng(buffer) {
   return { width, height, pixel: (x, y) => [...out.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
 }
 
+/** A finger drag from `a` to `b` (CSS pixels), as the browser's own touch input, over about 0.25 s. */
+async function dragTouch(page, a, b) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = ([x, y]) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(a) });
+  for (let i = 1; i <= 12; ++i) {
+    await page.waitForTimeout(16);
+    const t = i / 12;
+    await cdp.send("Input.dispatchTouchEvent", {
+      type: "touchMove", touchPoints: point([a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t]),
+    });
+  }
+  await page.waitForTimeout(50);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
 function check(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -173,5 +196,5 @@ async function runCases(title, cases, browser) {
 }
 
 module.exports = {
-  root, serve, launchBrowser, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
+  root, serve, launchBrowser, dragTouch, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
 };

@@ -16,21 +16,6 @@ const setUp = [savedGame, "seed 5", "launch", "tap-widget btnplay", "wait 0.5"].
 const from = [360, 233.2];
 const to = [64, 879.84];
 
-async function dragTouch(page, a, b) {
-  const cdp = await page.context().newCDPSession(page);
-  const point = ([x, y]) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(a) });
-  for (let i = 1; i <= 12; ++i) {
-    await page.waitForTimeout(16);
-    const t = i / 12;
-    await cdp.send("Input.dispatchTouchEvent", {
-      type: "touchMove", touchPoints: point([a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t]),
-    });
-  }
-  await page.waitForTimeout(50);
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-}
-
 async function dragMouse(page, a, b) {
   await page.mouse.move(a[0], a[1]);
   await page.mouse.down();
@@ -42,7 +27,7 @@ async function dragMouse(page, a, b) {
 (async () => {
   const server = await h.serve(h.webDir);
   const browser = await h.launchBrowser();
-  const cases = [["touch", dragTouch], ["mouse", dragMouse]].map(([name, drag]) => [
+  const cases = [["touch", h.dragTouch], ["mouse", dragMouse]].map(([name, drag]) => [
     "a " + name + " drag places a piece, saved for a reload", async () => {
       await h.clearStorage(browser.context, server.url);
       const page = await h.openPage(browser.context, server.url);

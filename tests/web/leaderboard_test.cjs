@@ -47,7 +47,7 @@ function startServer(binary, data) {
         JSON.stringify(await page.evaluate(() => window.lumo.dump().scene)) + "; console: " + said.join(" | "));
     }
     const text = await overlay.textContent();
-    const local = text.match(/classic: (\d+)/);
+    const local = text.match(/Classic\s*(\d+)/); // this device's row: the mode, its best
     h.check(local && Number(local[1]) > 0, "no local best in: " + text);
     h.check(text.includes("(you): " + local[1]), "the global board does not rank the game at " + local[1] + ": " + text);
     const board = await (await fetch(server.url + "api/v1/leaderboards/classic")).json();

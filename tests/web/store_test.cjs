@@ -84,12 +84,12 @@ async function playOneMove(page, row, col) {
       };
       const shown = await board(["store-int leaderboard.lumo.leaderboard.classic 5000", "launch",
         "tap-widget btnpaihang", "step 2"]);
-      h.check(shown.includes("classic: 5000"), "the board shows " + shown);
+      h.check(/Classic\s*5000/.test(shown), "the board shows " + shown);
       h.check(await page.evaluate(() => localStorage.getItem("lumo.leaderboards")) === null, "kept in localStorage");
       await page.reload();
       await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
       const again = await board(["launch", "tap-widget btnpaihang", "step 2"]);
-      h.check(again.includes("classic: 5000"), "after the reload the board shows " + again);
+      h.check(/Classic\s*5000/.test(again), "after the reload the board shows " + again);
       await page.close();
     }],
     ["two tabs: the last one to save wins, whole", async () => {

@@ -1,6 +1,7 @@
 // The game's sound through Web Audio: the browser decodes the MP3s from the module's file
 // system, the music loops, and nothing plays before the player's first touch or key (the
 // browser's rule): until then the context stays suspended and starts where it would be.
+// The page calls `unlock` from each gesture's own handler (lumo-page.js).
 "use strict";
 
 class LumoAudio {
@@ -18,18 +19,29 @@ class LumoAudio {
     this.effectsGain.connect(this.context.destination);
   }
 
-  /** Called on the first touch, click or key: browsers let sound start only then. */
+  /**
+   * Called from inside every gesture's handler (a touch or mouse button lifted, a click, a
+   * key): browsers let sound start only there, and iOS only once a sound has started
+   * inside one. Tried again on each gesture until the context runs.
+   */
   unlock() {
-    if (this.unlocked || !this.context) return;
+    const context = this.context;
+    if (!context || this.hidden || context.state === "running") return;
     this.unlocked = true;
-    if (!this.hidden) this.context.resume();
+    const resumed = context.resume();
+    if (resumed && resumed.catch) resumed.catch(() => {});
+    const silence = context.createBufferSource();
+    silence.buffer = context.createBuffer(1, 1, context.sampleRate || 44100);
+    silence.connect(context.destination);
+    silence.start(0);
   }
 
   setHidden(hidden) {
     this.hidden = hidden;
     if (!this.context || !this.unlocked) return;
-    if (hidden) this.context.suspend();
-    else this.context.resume();
+    // A resume outside a gesture may be refused; the next gesture tries again.
+    const done = hidden ? this.context.suspend() : this.context.resume();
+    if (done && done.catch) done.catch(() => {});
   }
 
   /** Starts decoding every sound under `folder`, so the first play does not wait. */

@@ -1,27 +1,51 @@
 // The page's side of the drawing: the game's frames go to the drawing worker, which owns
 // the canvas (lumo-draw-worker.js). A browser that cannot hand a canvas to a worker draws
 // on the main thread with the same code (lumo-draw.js).
+//
+// The worker is handed one frame at a time. While it draws, only the newest frame waits:
+// a newer one replaces it, so the screen is never more than that one frame behind the game.
 "use strict";
 
 class LumoCanvas {
   constructor(canvas) {
     this.frames = 0; // frames drawn so far
+    this.handedOver = 0; // frames given to the drawing
+    this.replaced = 0; // frames that a newer one replaced before they were drawn
+    this.drawnSeq = 0; // the number (1, 2, …, as handed over) of the last frame drawn
     this.onFrameDrawn = () => {};
+    this.onFailed = () => {}; // (why): no drawing is possible
     this.strings = []; // [id, text] not yet sent
-    if (canvas.transferControlToOffscreen && typeof Worker !== "undefined" && typeof OffscreenCanvas !== "undefined") {
+    this.drawing = false; // the worker has a frame
+    this.waiting = null; // { frame, count }: the next frame for the worker
+    if (LumoCanvas.canHandOver(canvas)) {
       const offscreen = canvas.transferControlToOffscreen();
       this.worker = new Worker("lumo-draw-worker.js");
       this.worker.postMessage({ canvas: offscreen }, [offscreen]);
-      this.worker.onmessage = ({ data }) => {
-        if (data.imagesReady) {
-          this.imagesReady();
-        } else {
-          this.frames = data.drawn;
-          this.onFrameDrawn();
-        }
-      };
+      this.worker.onmessage = ({ data }) => this.fromWorker(data);
     } else {
       this.local = new LumoDraw(canvas);
+    }
+  }
+
+  static canHandOver(canvas) {
+    return typeof canvas.transferControlToOffscreen === "function" && typeof Worker !== "undefined" &&
+      typeof OffscreenCanvas !== "undefined";
+  }
+
+  /** True when there is something to draw on (a 2D context here or in the worker). */
+  get usable() { return this.worker ? true : this.local.context !== null; }
+
+  fromWorker(data) {
+    if (data.imagesReady) {
+      this.imagesReady();
+    } else if (data.failed) {
+      this.onFailed(data.failed);
+    } else {
+      this.frames = data.drawn;
+      this.drawnSeq = data.seq;
+      this.drawing = false;
+      this.onFrameDrawn();
+      if (this.waiting) this.handOver();
     }
   }
 
@@ -51,14 +75,25 @@ class LumoCanvas {
 
   /** One packed frame of `count` commands at `start` of the module's memory. */
   draw(heap, start, count) {
+    const seq = ++this.handedOver;
     if (this.local) {
       this.local.draw(heap, start, count);
       this.frames = this.local.frames;
+      this.drawnSeq = seq;
       this.onFrameDrawn();
       return;
     }
-    const frame = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
-    this.worker.postMessage({ strings: this.strings, frame, count }, [frame.buffer]);
+    if (this.waiting) ++this.replaced;
+    this.waiting = { frame: heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE), count, seq };
+    if (!this.drawing) this.handOver();
+  }
+
+  handOver() {
+    const { frame, count, seq } = this.waiting;
+    this.waiting = null;
+    this.drawing = true;
+    // The strings go with the first frame sent after them, replaced frames or not.
+    this.worker.postMessage({ strings: this.strings, frame, count, seq }, [frame.buffer]);
     this.strings = [];
   }
 }

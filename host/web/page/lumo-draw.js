@@ -12,6 +12,7 @@ class LumoDraw {
     this.strings = [];
     this.images = new Map(); // path -> ImageBitmap
     this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
+    this.turnedCopies = new Map(); // see turned(), most recent last
     this.frames = 0;
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
@@ -21,6 +22,15 @@ class LumoDraw {
   static get MAX_TINTED() { return 256; }
 
   defineString(id, text) { this.strings[id] = text; }
+
+  /** A canvas off the screen: an OffscreenCanvas where there is one (always in a worker). */
+  static scratch(width, height) {
+    if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height);
+    const canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+  }
 
   /** Decodes pictures given as [path, bytes] pairs. */
   async decodeImages(files) {
@@ -34,6 +44,12 @@ class LumoDraw {
     }));
   }
 
+  /**
+   * Draws a frame. The frame's first commands are mostly those of the frame before (the
+   * backdrop, the board, the cells that stay): the canvas as it was after the longest such
+   * run is kept in a snapshot, and a frame that begins with that run starts from one copy
+   * of it instead of drawing those commands again, most of them scaled.
+   */
   draw(heap, start, count) {
     const g = this.context;
     const width = heap[start], height = heap[start + 1];
@@ -41,17 +57,68 @@ class LumoDraw {
       this.canvas.width = width;
       this.canvas.height = height;
     }
+    const end = start + LumoDraw.HEADER + count * LumoDraw.STRIDE;
+    const same = this.samePrefix(heap, start, count);
+    const snap = this.snapshot;
+    const from = snap && snap.count <= same ? snap.count : 0;
+    // A longer run that stayed is worth a new snapshot; a little longer is not worth the copy.
+    const keepAt = same >= LumoDraw.MIN_SNAPSHOT && same >= from + LumoDraw.MIN_SNAPSHOT_GAIN ? same : -1;
+    if (snap && from === 0) this.snapshot = null;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
-    g.fillStyle = "#000";
-    g.fillRect(0, 0, width, height);
+    if (from > 0) {
+      g.drawImage(snap.canvas, 0, 0);
+    } else {
+      g.fillStyle = "#000";
+      g.fillRect(0, 0, width, height);
+    }
     g.save();
     g.beginPath();
     g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
     g.clip();
-    for (let i = 0, p = start + LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
+    let p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE;
+    for (let i = from; i < count; ++i, p += LumoDraw.STRIDE) {
+      if (i === keepAt) this.keepSnapshot(i);
+      this.command(heap, p);
+    }
+    if (keepAt === count) this.keepSnapshot(count);
     g.restore();
+    this.previous = heap.slice(start, end);
     ++this.frames;
+  }
+
+  static get MIN_SNAPSHOT() { return 8; }
+  static get MIN_SNAPSHOT_GAIN() { return 16; }
+
+  /** How many of this frame's first commands are those of the frame before (0 when the header differs). */
+  samePrefix(heap, start, count) {
+    const before = this.previous;
+    if (!before) return 0;
+    for (let k = 0; k < LumoDraw.HEADER; ++k) if (before[k] !== heap[start + k]) return 0;
+    const both = Math.min(count, (before.length - LumoDraw.HEADER) / LumoDraw.STRIDE);
+    let i = 0;
+    for (let p = LumoDraw.HEADER; i < both; ++i, p += LumoDraw.STRIDE) {
+      let k = 0;
+      while (k < LumoDraw.STRIDE && before[p + k] === heap[start + p + k]) ++k;
+      if (k < LumoDraw.STRIDE) break;
+    }
+    return i;
+  }
+
+  /** Copies the canvas as it is now, after the frame's first `count` commands. */
+  keepSnapshot(count) {
+    let snap = this.spare;
+    const { width, height } = this.canvas;
+    if (!snap || snap.canvas.width !== width || snap.canvas.height !== height) {
+      const canvas = LumoDraw.scratch(width, height);
+      snap = { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
+    }
+    snap.context.globalCompositeOperation = "copy";
+    snap.context.drawImage(this.canvas, 0, 0);
+    snap.count = count;
+    // The snapshot replaced goes spare: its canvas is reused for the next one.
+    this.spare = this.snapshot;
+    this.snapshot = snap;
   }
 
   command(h, p) {
@@ -79,13 +146,62 @@ class LumoDraw {
     if (!(sw > 0 && sh > 0)) {
       sx = 0; sy = 0; sw = bitmap.width; sh = bitmap.height;
     }
+    const white = r === 255 && gr === 255 && b === 255;
+    if ((h[p + 7] !== 0 || h[p + 8] !== 0) && this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
     g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
-    if (r === 255 && gr === 255 && b === 255) {
+    if (white) {
       g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + 12], h[p + 13]);
       return;
     }
     const copy = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
     g.drawImage(copy, 0, 0, copy.width, copy.height, 0, 0, h[p + 12], h[p + 13]);
+  }
+
+  static get MAX_TURNED_PIXELS() { return 128; }
+  static get TURN_STEPS() { return 64; }
+  static get MAX_TURNED() { return 512; }
+
+  /**
+   * A small picture turned by an angle (a clear's flying pieces, hundreds a frame): drawn
+   * from a copy already turned to the nearest of TURN_STEPS angles and scaled, at a whole
+   * pixel, which a software canvas draws many times faster than a turned picture. False
+   * for what does not fit that (large, stretched or mirrored): it is drawn as it stands.
+   */
+  turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b) {
+    const a = h[p + 6], bb = h[p + 7], c = h[p + 8], d = h[p + 9];
+    const k = Math.hypot(a, bb);
+    if (Math.abs(a - d) > 1e-3 * k || Math.abs(bb + c) > 1e-3 * k) return false;
+    const w = Math.round(h[p + 12] * k), ht = Math.round(h[p + 13] * k);
+    if (!(w > 0 && ht > 0) || w > LumoDraw.MAX_TURNED_PIXELS || ht > LumoDraw.MAX_TURNED_PIXELS) return false;
+    const step = (2 * Math.PI) / LumoDraw.TURN_STEPS;
+    const turn = ((Math.round(Math.atan2(bb, a) / step) % LumoDraw.TURN_STEPS) + LumoDraw.TURN_STEPS) % LumoDraw.TURN_STEPS;
+    const key = h[p + 1] + "|" + sx + "," + sy + "," + sw + "," + sh + "|" + r + "," + gr + "," + b + "|" + w + "x" + ht + "|" + turn;
+    let copy = this.turnedCopies.get(key);
+    if (copy) {
+      this.turnedCopies.delete(key);
+    } else {
+      const side = Math.ceil(Math.hypot(w, ht)) + 2;
+      copy = LumoDraw.scratch(side, side);
+      const t = copy.getContext("2d");
+      t.translate(side / 2, side / 2);
+      t.rotate(turn * step);
+      if (white) {
+        t.drawImage(bitmap, sx, sy, sw, sh, -w / 2, -ht / 2, w, ht);
+      } else {
+        const tinted = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
+        t.drawImage(tinted, 0, 0, tinted.width, tinted.height, -w / 2, -ht / 2, w, ht);
+      }
+      if (this.turnedCopies.size >= LumoDraw.MAX_TURNED) this.turnedCopies.delete(this.turnedCopies.keys().next().value);
+    }
+    this.turnedCopies.set(key, copy);
+    // The box's centre on the canvas.
+    const half = [h[p + 12] / 2, h[p + 13] / 2];
+    const x = a * half[0] + c * half[1] + h[p + 10];
+    const y = bb * half[0] + d * half[1] + h[p + 11];
+    const g = this.context;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.drawImage(copy, Math.round(x - copy.width / 2), Math.round(y - copy.height / 2));
+    return true;
   }
 
   /** The source rectangle multiplied by the colour, keeping its alpha, as a drawing would. */
@@ -97,7 +213,7 @@ class LumoDraw {
       this.tinted.set(key, copy);
       return copy;
     }
-    copy = new OffscreenCanvas(Math.max(1, Math.round(sw)), Math.max(1, Math.round(sh)));
+    copy = LumoDraw.scratch(Math.max(1, Math.round(sw)), Math.max(1, Math.round(sh)));
     const c = copy.getContext("2d");
     c.drawImage(bitmap, sx, sy, sw, sh, 0, 0, copy.width, copy.height);
     c.globalCompositeOperation = "multiply";

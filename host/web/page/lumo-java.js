@@ -185,11 +185,11 @@ class LumoJava {
     });
   }
 
-  /** The store's best scores, `{ id: score }`, as the board's lines. */
+  /** The store's best scores, `{ id: score }`, as the board's rows: the mode's name and its score. */
   static scoreLines(best) {
     const scores = best && typeof best === "object" ? best : {};
     const ids = Object.keys(scores).filter((id) => Number.isInteger(scores[id])).sort();
-    return ids.length ? ids.map((id) => LumoJava.label(id) + ": " + scores[id]) : ["No scores yet."];
+    return ids.length ? ids.map((id) => [LumoJava.modeName(id), String(scores[id])]) : ["No scores yet."];
   }
 
   incrementAchievement(id, steps) {
@@ -222,6 +222,12 @@ class LumoJava {
     return lines.length ? lines : ["None yet."];
   }
 
+  /** A leaderboard is named after its mode, as the game names it: "Classic", "Bomb". */
+  static modeName(id) {
+    const names = { "lumo.leaderboard.classic": "Classic", "lumo.leaderboard.bomb": "Bomb" };
+    return names[id] || LumoJava.label(id);
+  }
+
   /** "lumo.leaderboard.classic" reads as "classic". */
   static label(id) {
     const dot = id.lastIndexOf(".");
@@ -233,21 +239,37 @@ class LumoJava {
   }
 }
 
-/** The page's one overlay: a title, lines of text and buttons, over the canvas. */
+/**
+ * The page's one overlay over the canvas, in the game's panel: a title, lines of text (a
+ * [caption, value] pair is a row, as in the game's leaderboard) and buttons. Escape works
+ * its last button, and reaches nothing beneath it.
+ */
 class LumoOverlay {
   constructor(element) {
     this.element = element;
+    this.onEscape = null;
   }
 
   show(title, lines, buttons) {
     const e = this.element;
     e.replaceChildren();
     const box = document.createElement("div");
-    box.className = "box";
+    box.className = "panel";
     const heading = document.createElement("h2");
     heading.textContent = title;
     box.append(heading);
     for (const line of lines) {
+      if (Array.isArray(line)) {
+        const row = document.createElement("div");
+        row.className = "row";
+        const caption = document.createElement("span");
+        caption.textContent = line[0];
+        const value = document.createElement("b");
+        value.textContent = line[1];
+        row.append(caption, value);
+        box.append(row);
+        continue;
+      }
       const p = document.createElement("p");
       p.textContent = line;
       box.append(p);
@@ -264,11 +286,20 @@ class LumoOverlay {
     box.append(row);
     e.append(box);
     e.hidden = false;
+    this.onEscape = buttons.length ? buttons[buttons.length - 1][1] : () => this.hide();
   }
 
   hide() {
     this.element.hidden = true;
     this.element.replaceChildren();
+    this.onEscape = null;
+  }
+
+  /** Escape while shown: closes this overlay only. False when nothing was shown. */
+  escape() {
+    if (!this.shown || !this.onEscape) return false;
+    this.onEscape();
+    return true;
   }
 
   get shown() { return !this.element.hidden; }

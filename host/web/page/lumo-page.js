@@ -1,6 +1,8 @@
 // The page around the game's module: the canvas at the screen's device pixels, touch and
 // mouse, keys, the page's visibility, the store in IndexedDB, sound, the Java side, the
-// offline worker, and with ?test=1 the test hook `window.lumo`.
+// offline worker, and with ?test=1 the test hook `window.lumo`. Whatever stops the game
+// from starting (no WebAssembly, a failed download or compile, no 2D drawing) ends in a
+// message on the page, never a blank one.
 "use strict";
 
 const lumoPage = (() => {
@@ -17,6 +19,7 @@ const lumoPage = (() => {
   };
   let module = null;
   let storeWaiters = [];
+  const store = new LumoStore("/save");
 
   const deviceSize = () => {
     const ratio = window.devicePixelRatio || 1;
@@ -56,18 +59,24 @@ const lumoPage = (() => {
     else if (page.verbose) console.log("lumo: " + message);
   };
 
-  // The store: /save is mirrored to IndexedDB. Loading happens before main(); each copy
-  // back is one IndexedDB transaction, so a record lands whole or not at all.
+  // The store: /save is mirrored to IndexedDB (lumo-store.js). Loading happens before
+  // main(); each copy back is one IndexedDB transaction, so a record lands whole or not at
+  // all, and every copy answers, landed or not, so the game never waits for good.
+  store.onCopied = (ok) => {
+    if (module) module._lumo_store_persisted(ok ? 1 : 0);
+    const waiters = storeWaiters;
+    storeWaiters = [];
+    for (const w of waiters) w();
+  };
+  const notSaving = "This browser can't keep your progress: playing without saving";
+  const savingFailed = "Saving failed: your progress is not kept yet";
+  store.onStateChanged = () => {
+    if (!store.saving) lumoMessages.notice(notSaving, 8000);
+    else if (store.failing) lumoMessages.notice(savingFailed);
+    else lumoMessages.hideNotice(savingFailed);
+  };
   page.store = {
-    persist() {
-      module.FS.syncfs(false, (error) => {
-        if (error) console.warn("lumo: the saved game did not reach IndexedDB (" + error + ")");
-        module._lumo_store_persisted(error ? 0 : 1);
-        const waiters = storeWaiters;
-        storeWaiters = [];
-        for (const w of waiters) w();
-      });
-    },
+    persist() { store.copy(module.FS); },
     /** Resolves once no copy is on its way (a copy may start the next one). */
     async settled() {
       while (module && module._lumo_store_persisting()) await new Promise((resolve) => storeWaiters.push(resolve));
@@ -94,7 +103,7 @@ const lumoPage = (() => {
   };
   const onTouch = (event) => {
     event.preventDefault(); // no scrolling, zooming, long-press menu or mouse emulation
-    page.audio.unlock();
+    if (event.type === "touchend") page.audio.unlock();
     for (const t of event.changedTouches) {
       if (event.type === "touchstart") {
         const id = freeFingerId();
@@ -118,13 +127,14 @@ const lumoPage = (() => {
   let mouseDown = false;
   canvas.addEventListener("mousedown", (e) => {
     if (e.button !== 0) return;
-    page.audio.unlock();
     mouseDown = true;
     send(Phase.began, 0, e.clientX, e.clientY);
   });
   window.addEventListener("mousemove", (e) => {
     if (mouseDown) send(Phase.moved, 0, e.clientX, e.clientY);
   });
+  // Sound may start only inside these gestures' handlers (touchend is the canvas's, above).
+  for (const type of ["pointerup", "click", "keydown"]) window.addEventListener(type, () => page.audio.unlock(), true);
   window.addEventListener("mouseup", (e) => {
     if (e.button !== 0 || !mouseDown) return;
     mouseDown = false;
@@ -134,11 +144,17 @@ const lumoPage = (() => {
 
   // Escape is the phone's back key.
   const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
+  // Escape with an overlay up closes that overlay only; the game hears nothing of it.
+  let escapeTaken = false;
   window.addEventListener("keydown", (e) => {
-    page.audio.unlock();
     if (e.key in keyCodes) e.preventDefault();
+    if (e.key === "Escape" && !e.repeat) escapeTaken = page.java.overlay.escape();
   });
   window.addEventListener("keyup", (e) => {
+    if (e.key === "Escape" && escapeTaken) {
+      escapeTaken = false;
+      return;
+    }
     const code = keyCodes[e.key];
     if (code && module) module._lumo_key(code);
   });
@@ -155,6 +171,20 @@ const lumoPage = (() => {
   document.addEventListener("visibilitychange", onVisibility);
 
   // --- start-up ---------------------------------------------------------------------
+  const failed = (why, advice) => {
+    page.audio.setHidden(true);
+    lumoMessages.fatal(why, advice);
+  };
+  const updateAdvice = "Update your browser, or open this page in another one.";
+  const retryAdvice = "Check your connection, then try again.";
+  page.canvas.onFailed = () => failed("This browser can't draw the game here.", updateAdvice);
+
+  /** The game asked to quit: a page cannot close itself, so it says goodbye and offers to play again. */
+  page.quit = () => {
+    page.audio.setHidden(true);
+    lumoMessages.goodbye();
+  };
+
   page.ready = (launched) => {
     page.launched = launched;
     if (page.testMode) window.lumo = testHook();
@@ -190,16 +220,13 @@ const lumoPage = (() => {
     noInitialRun: true,
     print: (line) => page.verbose && console.log(line),
     printErr: (line) => console.warn(line),
+    // A wasm that does not compile, a missing one, a data package that did not arrive.
+    onAbort: (what) => failed("The game could not be loaded (" + String(what).slice(0, 120) + ").", retryAdvice),
     preRun: [
       () => {
-        const FS = window.Module.FS;
-        FS.mkdir("/save");
-        FS.mount(FS.filesystems.IDBFS, {}, "/save");
-        window.Module.addRunDependency("lumo-store");
-        FS.syncfs(true, (error) => {
-          if (error) console.warn("lumo: no saved game could be read (" + error + ")");
-          window.Module.removeRunDependency("lumo-store");
-        });
+        const M = window.Module;
+        M.addRunDependency("lumo-store");
+        store.load(M.FS).then(() => M.removeRunDependency("lumo-store"));
       },
     ],
     onRuntimeInitialized: async () => {
@@ -208,9 +235,34 @@ const lumoPage = (() => {
       const font = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
       await Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
-      module.callMain([]);
+      if (!lumoMessages.stopped) module.callMain([]);
     },
   };
+
+  const start = () => {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      failed("This browser runs no WebAssembly, which the game needs.",
+        "Turn off the setting that blocks it (such as a lockdown mode), or open this page in another browser.");
+      return;
+    }
+    if (!page.canvas.usable) {
+      failed("This browser can't draw the game here.", updateAdvice);
+      return;
+    }
+    // Until the game runs, an error of its start-up (a download that failed) is shown, not swallowed.
+    const onStartError = (event) => {
+      if (document.documentElement.dataset.lumo) return;
+      failed("The game could not be loaded (" + String(event.message || event.reason || "an error").slice(0, 120) + ").",
+        retryAdvice);
+    };
+    window.addEventListener("error", onStartError);
+    window.addEventListener("unhandledrejection", onStartError);
+    const script = document.createElement("script");
+    script.src = "lumo.js";
+    script.onerror = () => failed("The game could not be downloaded.", retryAdvice);
+    document.body.append(script);
+  };
+  start();
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("lumo: no offline copy (" + e + ")"));

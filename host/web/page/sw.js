@@ -3,7 +3,8 @@
 "use strict";
 const CACHE = "lumo-@BUILD@";
 const FILES = ["./", "index.html", "lumo.js", "lumo.wasm", "lumo.data", "lumo-draw.js", "lumo-draw-worker.js",
-  "lumo-canvas.js", "lumo-audio.js",
+  "lumo-canvas.js", "lumo-audio.js", "lumo-messages.js", "lumo-store.js",
+  "panel_leaders.png", "leaders_row.png", "pill_green.png", "pill_grey.png", "lumo_bg.jpg",
   "lumo-java.js", "lumo-online.js", "lumo-page.js", "lumo-sans.woff2", "manifest.webmanifest", "lumo-256.png", "lumo-512.png"];
 
 self.addEventListener("install", (event) => {
