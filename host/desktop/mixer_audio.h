@@ -42,7 +42,8 @@ public:
 private:
     Mix_Chunk* chunk(const std::string& path);
     /// Muted music is paused, not mixed at volume 0; and with nothing to hear at all the
-    /// device is paused too, so that its thread stops mixing. An effect wakes it.
+    /// device is paused too, so that its thread stops mixing. An effect wakes it, and it is
+    /// paused again at the next call about the music after the effects have ended.
     void settle();
 
     Mix_Music* music_ = nullptr;
