@@ -198,7 +198,7 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
         } else if (!settled) {
             const Uint64 stillFor = start - lastDrawnAt;
             if (stillFor >= settleTicks) {
-                renderer.dropSpeedCaches();
+                renderer.dropSpeedCaches(frames.lastDrawn());
                 returnFreePages();
                 settled = true;
             } else if (next.sleeping) {
