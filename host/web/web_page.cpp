@@ -51,6 +51,7 @@ WebPage::WebPage(int width, int height) {
     engine::Assets::shared().setRoot("/");
     engine::SettingsStore::shared().open(BrowserStore::settingsPath());
     store_.changed();  // what IndexedDB gave back is already there
+    store_.announce(engine::SettingsStore::shared());
 
     renderer_.setCanvasSize(width, height);
     engine::Stage::shared().createView(GameConfig::viewName, launchFrame(width, height), 1.0f);
@@ -91,6 +92,7 @@ void WebPage::animationFrame(double now) {
     pumpJavaEvents();
     stage.frame(static_cast<float>(dt));
     holdForStore();
+    store_.announce(engine::SettingsStore::shared());
     draw();
 }
 
