@@ -1,8 +1,11 @@
 #include "StaticFiles.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace lumo::server {
 namespace {
@@ -43,12 +46,48 @@ bool accepts(std::string_view acceptEncoding, std::string_view coding) {
     return false;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return std::move(content).str();
+/// Closes a descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+/// A regular file below `rootFd`, by plain components; no link is followed on the way.
+int openBelow(int rootFd, const std::filesystem::path& relative) {
+    int dir = rootFd;
+    std::optional<Descriptor> held;
+    const auto last = std::prev(relative.end());
+    for (auto it = relative.begin(); it != relative.end(); ++it) {
+        const bool isLast = it == last;
+        const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (isLast ? 0 : O_DIRECTORY);
+        const int fd = ::openat(dir, it->c_str(), flags);
+        if (fd < 0) return -1;
+        if (isLast) return fd;
+        held.emplace(fd);
+        dir = held->get();
+    }
+    return -1;
+}
+
+std::optional<std::string> readAll(int fd, off_t size) {
+    std::string content(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::pread(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        done += static_cast<std::size_t>(n);
+    }
+    return content;
 }
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -72,7 +111,14 @@ bool nameCarriesHash(std::string_view name) {
     return false;
 }
 
-StaticFiles::StaticFiles(std::filesystem::path root) : root_(std::filesystem::weakly_canonical(std::move(root))) {}
+struct StaticFiles::Folder {
+    explicit Folder(const std::filesystem::path& root) : fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    Descriptor fd;
+};
+
+StaticFiles::StaticFiles(const std::filesystem::path& root) : folder_(std::make_shared<const Folder>(root)) {
+    if (folder_->fd.get() < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + root.string());
+}
 
 std::optional<StaticReply> StaticFiles::get(std::string_view urlPath, std::string_view acceptEncoding,
                                             std::string_view ifNoneMatch) const {
@@ -86,34 +132,37 @@ std::optional<StaticReply> StaticFiles::get(std::string_view urlPath, std::strin
         if (p.empty() || p.front() == '.' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos)
             return std::nullopt;
     }
-    const std::filesystem::path file = root_ / rel;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    const std::filesystem::path canonical = std::filesystem::canonical(file, ec);
-    if (ec) return std::nullopt;
-    const auto [rootEnd, fileIt] = std::mismatch(root_.begin(), root_.end(), canonical.begin(), canonical.end());
-    if (rootEnd != root_.end()) return std::nullopt;  // a link out of the folder
+    const Descriptor file(openBelow(folder_->fd.get(), rel));
+    struct stat fileStatus {};
+    if (file.get() < 0 || ::fstat(file.get(), &fileStatus) != 0 || !S_ISREG(fileStatus.st_mode)) return std::nullopt;
 
     StaticReply reply;
-    reply.contentType = contentTypeOf(file);
-    std::filesystem::path chosen = file;
+    reply.contentType = contentTypeOf(rel);
+    std::optional<Descriptor> siblingFile;
+    const struct stat* chosen = &fileStatus;
+    int chosenFd = file.get();
+    struct stat siblingStatus {};
     std::string coding;
     for (const auto& [name, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
-        std::filesystem::path sibling = file;
+        if (!accepts(acceptEncoding, name)) continue;
+        std::filesystem::path sibling = rel;
         sibling += suffix;
-        if (accepts(acceptEncoding, name) && std::filesystem::is_regular_file(sibling, ec)) {
-            chosen = sibling;
+        siblingFile.emplace(openBelow(folder_->fd.get(), sibling));
+        if (siblingFile->get() >= 0 && ::fstat(siblingFile->get(), &siblingStatus) == 0 &&
+            S_ISREG(siblingStatus.st_mode)) {
+            chosen = &siblingStatus;
+            chosenFd = siblingFile->get();
             coding = name;
             break;
         }
     }
-    const auto size = std::filesystem::file_size(chosen, ec);
-    const auto modified = std::filesystem::last_write_time(chosen, ec).time_since_epoch().count();
+    const auto size = chosen->st_size;
+    const auto modified = chosen->st_mtim.tv_sec * 1000000000LL + chosen->st_mtim.tv_nsec;
     const std::string etag = "\"" + std::to_string(size) + "-" + std::to_string(modified) + (coding.empty() ? "" : "-" + coding) + "\"";
     reply.headers.emplace_back("ETag", etag);
     reply.headers.emplace_back("Vary", "Accept-Encoding");
     reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
-    reply.headers.emplace_back("Cache-Control", nameCarriesHash(file.filename().string())
+    reply.headers.emplace_back("Cache-Control", nameCarriesHash(rel.filename().string())
                                                     ? "public, max-age=31536000, immutable"
                                                     : "no-cache");
     if (!coding.empty()) reply.headers.emplace_back("Content-Encoding", coding);
@@ -121,7 +170,7 @@ std::optional<StaticReply> StaticFiles::get(std::string_view urlPath, std::strin
         reply.status = 304;
         return reply;
     }
-    std::optional<std::string> body = readFile(chosen);
+    std::optional<std::string> body = readAll(chosenFd, chosen->st_size);
     if (!body) return std::nullopt;
     reply.body = std::move(*body);
     return reply;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs. As root it installs what is missing;
 # otherwise it names the missing packages and, on a terminal with sudo, offers to install
 # them through sudo; failing that it stops. Then it puts npm's playwright-core, puppeteer-core
-# and selenium-webdriver (for the browser tests) into build/npm.
+# and selenium-webdriver (for the browser tests), Lighthouse, axe-core and terser into build/npm.
 #   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page, the score server
 #   tools/setup.sh --play   only what building the desktop game and its package needs
 set -euo pipefail
@@ -20,6 +20,7 @@ if [ "$everything" = 1 ]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     emscripten chromium fonttools python3-brotli
+    python3-pil
     firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth
     lintian appstream desktop-file-utils
     libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql
@@ -58,10 +59,12 @@ install_debian
 
 # The browsers' drivers only (none downloads a browser), in the build tree: the tests point
 # playwright-core at Debian's chromium, puppeteer-core at firefox-esr (WebDriver BiDi) and
-# selenium-webdriver at WebKitWebDriver.
+# selenium-webdriver at WebKitWebDriver; Lighthouse and axe-core judge the page, terser
+# minifies its scripts.
 root="$(cd "$(dirname "$0")/.." && pwd)"
 npm_prefix="$root/build/npm"
-wanted=(playwright-core@1.61.0 puppeteer-core@25.16.0 selenium-webdriver@4.49.0)
+wanted=(playwright-core@1.61.0 puppeteer-core@25.16.0 selenium-webdriver@4.49.0 lighthouse@12.2.3 axe-core@4.14.1
+  terser@5.36.0)
 installed_version() {
   sed -n 's/^ *"version": "\(.*\)",/\1/p' "$npm_prefix/node_modules/$1/package.json" 2>/dev/null
 }

@@ -32,24 +32,32 @@ if [ ! -d "$EM_CACHE" ]; then
 fi
 
 objects="$root/build/web-objects"
+# The build writes into a staging folder; tools/web_pack.cjs makes the served build/web from it.
+stage="$objects/stage"
 out="$root/build/web"
-flags=(-fwasm-exceptions)
-emcmake cmake -S "$root" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF \
+# The art of res/ in lossless WebP (a third fewer bytes), made by the asset tools.
+/usr/bin/python3 "$root/tools/assets/web_art.py" "$objects/res"
+# -Os: the smallest module (the page is downloaded, and the game's frames are cheap either way).
+flags=(-fwasm-exceptions -Os)
+emcmake cmake -S "$root" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF \
   -DLUMO_DESKTOP=OFF -DLUMO_WERROR=ON -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
-cmake --build "$objects" -j "$(nproc)" --target lumo_web
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$stage" -DLUMO_WEB_RES="$objects/res" >/dev/null
+# The page's files are copied again on every build: one that went from host/web/page/ goes here too.
+if [ -d "$stage" ]; then
+  find "$stage" -maxdepth 1 -type f ! -name lumo.js ! -name lumo.wasm ! -name lumo.data ! -name lumo-sans.woff2 -delete
+fi
+cmake --build "$objects" -j "$(nproc)" --target lumo_web lumo_web_page
 
 # DejaVu Sans as the page's web font, cut down to the Latin letters and the punctuation the
 # game writes (the whole face would weigh more than the game).
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-if [ ! -s "$out/lumo-sans.woff2" ] || [ "$font" -nt "$out/lumo-sans.woff2" ]; then
+if [ ! -s "$stage/lumo-sans.woff2" ] || [ "$font" -nt "$stage/lumo-sans.woff2" ]; then
   pyftsubset "$font" --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2212" \
-    --flavor=woff2 --output-file="$out/lumo-sans.woff2"
+    --flavor=woff2 --output-file="$stage/lumo-sans.woff2" 2>/dev/null
 fi
-# The offline copy is named after the build, so a new build replaces it.
-stamp="$(cd "$out" && cat lumo.js lumo.wasm lumo.data lumo-*.js index.html manifest.webmanifest lumo-sans.woff2 |
-  sha256sum | cut -c1-16)"
-sed "s/@BUILD@/$stamp/" "$root/host/web/page/sw.js" >"$out/sw.js"
+# Minified scripts, content-named files, compressed siblings, the offline worker's list and
+# the build's fingerprint (build/web/build.txt), from whatever the build left in the stage.
+node "$root/tools/web_pack.cjs" "$stage" "$out"
 
 if [ "$bench" = 1 ]; then
   exec node "$root/bench/web/page_bench.cjs"

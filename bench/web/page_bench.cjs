@@ -1,19 +1,25 @@
-// The web page's figures, in headless Chromium on this machine (tools/web.sh --bench):
-// what a first visit transfers, the time from navigation to the first drawn menu, the
-// main thread's time per frame while a six-line clearing plays, whether a still screen is
-// drawn again, and at a phone's and a tablet's size: frames drawn per second while a
-// lifted piece follows the finger, the time from a touch to the frame that shows it after
-// 8 s of that, and the frames of a six-line clear drawn or skipped. Prints one line per figure.
+// The web page's figures, in headless Chromium on this machine (tools/web.sh --bench), each
+// beside its reference measured in the same run: what a first visit transfers (against the
+// build's size), the whole browser's CPU on a still menu (against a minimal Emscripten page
+// left idle, bench/web/minimal_page.c) and during the score's count-up (against a still
+// board), the main thread's time per frame while six lines clear with the CPU throttled 6x,
+// and the first drawn menu against the minimal page's first drawing, at full speed and
+// throttled 4x; and at a phone's and a tablet's size: frames drawn per second while a lifted
+// piece follows the finger, the time from a touch to the frame that shows it after 8 s of
+// that, and the frames of a six-line clear drawn or skipped. Prints one line per figure.
 "use strict";
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
-const zlib = require("zlib");
+const { execFileSync } = require("child_process");
 const h = require("../../tests/web/harness.cjs");
 
 const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
+const kb = (n) => (n / 1024).toFixed(0) + " KB";
+const ratio = (a, b) => (b > 0 ? (a / b).toFixed(2) + "x" : "n/a");
 
 /** A saved Classic game where a lying bar of five at (0, 0) completes row 0 and columns 0 to 4. */
 function sixLineGame() {
@@ -26,48 +32,114 @@ function sixLineGame() {
   return "store-hex matrixdata " + bytes.toString("hex");
 }
 
-async function pageSize(server) {
+/** The reference page, built once with Emscripten into build/web-bench. */
+function minimalPage() {
+  const dir = path.join(h.root, "build/web-bench");
+  const source = path.join(__dirname, "minimal_page.c");
+  const picture = path.join(h.root, "res/gameui/title_logo.png");
+  fs.mkdirSync(dir, { recursive: true });
+  const js = path.join(dir, "minimal.js");
+  if (!fs.existsSync(js) || fs.statSync(js).mtimeMs < fs.statSync(source).mtimeMs) {
+    execFileSync("emcc", ["-Os", source, "-o", js, "-sENVIRONMENT=web", "--preload-file", picture + "@/picture.png"],
+      { cwd: dir, stdio: "inherit" });
+  }
+  fs.copyFileSync(path.join(__dirname, "minimal_page.html"), path.join(dir, "index.html"));
+  return dir;
+}
+
+/** CPU seconds of the browser's processes (the launched one and all its descendants). */
+function browserCpu(userData) {
+  const procs = [];
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      procs.push({ pid: Number(pid), ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]),
+        root: fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--user-data-dir=" + userData) });
+    } catch (e) { /* the process ended meanwhile */ }
+  }
+  const mine = new Set(procs.filter((p) => p.root).map((p) => p.pid));
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const p of procs) if (!mine.has(p.pid) && mine.has(p.ppid)) { mine.add(p.pid); grown = true; }
+  }
+  return procs.filter((p) => mine.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0) / clockTicks;
+}
+const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim()) || 100;
+
+/** The share of one core the whole browser uses over `seconds`. */
+async function cpuShare(browser, seconds) {
+  const before = browserCpu(browser.userData);
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  return (browserCpu(browser.userData) - before) / seconds;
+}
+
+const gameDrawn = () => typeof lumoPage !== "undefined" && lumoPage.firstFrameAt > 0;
+const minimalDrawn = () => window.drawnAt > 0;
+
+/** What a first visit sends, file by file as served, once the offline copy is complete. */
+async function firstVisit(server) {
   const browser = await h.launchBrowser();
   const page = await browser.context.newPage();
-  const files = new Set();
-  page.on("response", (r) => files.add(new URL(r.url()).pathname.replace(/^\//, "") || "index.html"));
+  server.requests.length = 0;
   await page.goto(server.url);
-  await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
-  await page.waitForTimeout(500); // the offline worker fetches its copy of the same files
+  await page.waitForFunction(gameDrawn);
+  await page.waitForFunction(() => document.documentElement.dataset.offline === "ready", null, { timeout: 20000 });
   await browser.close();
-  let raw = 0;
-  let gzipped = 0;
-  for (const f of files) {
-    const bytes = fs.readFileSync(path.join(h.webDir, f));
-    raw += bytes.length;
-    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
-  }
-  return { files: files.size, raw, gzipped };
+  const sent = server.requests.filter((r) => r.status === 200);
+  const times = new Map();
+  for (const r of sent) times.set(r.name, (times.get(r.name) || 0) + 1);
+  const build = fs.readdirSync(h.webDir).filter((f) => !/\.(br|gz)$/.test(f) && f !== "build.txt")
+    .reduce((sum, f) => sum + fs.statSync(path.join(h.webDir, f)).size, 0);
+  return { requests: sent.length, bytes: sent.reduce((sum, r) => sum + r.bytes, 0), build,
+    twice: [...times].filter(([, n]) => n > 1).map(([f]) => f) };
 }
 
-async function firstMenu(server, visits) {
-  const times = [];
+/** Navigation to the first drawing, alternating the game and the reference in fresh profiles. */
+async function firstDrawings(game, reference, visits, throttle) {
+  const times = { game: [], reference: [] };
   for (let i = 0; i < visits; ++i) {
-    const browser = await h.launchBrowser(); // a fresh profile: a first visit each time
+    for (const [name, url, drawn, at] of [["game", game, gameDrawn, () => lumoPage.firstFrameAt],
+      ["reference", reference, minimalDrawn, () => window.drawnAt]]) {
+      const browser = await h.launchBrowser();
+      const page = await browser.context.newPage();
+      const cdp = await browser.context.newCDPSession(page);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+      await page.goto(url);
+      await page.waitForFunction(drawn, null, { timeout: 60000 });
+      times[name].push(await page.evaluate(at));
+      await browser.close();
+    }
+  }
+  return { game: median(times.game), reference: median(times.reference) };
+}
+
+async function stillCpu(gameUrl, referenceUrl) {
+  const shares = {};
+  for (const [name, url, drawn] of [["menu", gameUrl, gameDrawn], ["reference", referenceUrl, minimalDrawn]]) {
+    const browser = await h.launchBrowser();
     const page = await browser.context.newPage();
-    await page.goto(server.url);
-    await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
-    times.push(await page.evaluate(() => lumoPage.firstFrameAt));
+    await page.goto(url);
+    await page.waitForFunction(drawn, null, { timeout: 60000 });
+    // The start's tail (the sounds decoding, the offline copy filling) is over by then; the
+    // clock ticks at 100 Hz, so a long window resolves a fraction of a percent.
+    await page.waitForTimeout(8000);
+    shares[name] = await cpuShare(browser, 10);
     await browser.close();
   }
-  return times;
+  return shares;
 }
 
-async function clearingFrames(server) {
+/** A Classic game about to clear six lines, in a fresh browser; `throttle` slows its CPU. */
+async function sixLineBoard(server, throttle) {
   const browser = await h.launchBrowser();
   await h.clearStorage(browser.context, server.url);
   const page = await browser.context.newPage();
-  // Times every animation frame's callback on the main thread, and notes whether it drew.
   await page.addInitScript(() => {
     const original = window.requestAnimationFrame.bind(window);
     window.lumoFrames = [];
-    // Frames the game handed to the drawing (the worker draws them a moment later).
-    const drawnSoFar = () => (window.Module && window.Module._lumo_drawn_frames ? window.Module._lumo_drawn_frames() : 0);
+    // The module's functions exist once the game started.
+    const drawnSoFar = () => (typeof lumoPage !== "undefined" && lumoPage.started ? window.Module._lumo_drawn_frames() : 0);
     window.requestAnimationFrame = (callback) => original((t) => {
       const drawn = drawnSoFar();
       const start = performance.now();
@@ -75,37 +147,46 @@ async function clearingFrames(server) {
       window.lumoFrames.push({ ms: performance.now() - start, drew: drawnSoFar() > drawn });
     });
   });
+  const said = [];
+  page.on("console", (m) => said.push(m.text()));
+  page.on("pageerror", (e) => said.push(String(e)));
   await page.goto(server.url + "?test=1");
-  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready").catch((e) => {
+    throw new Error("the page did not get ready: " + said.join(" | "));
+  });
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
   const cdp = await browser.context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  return { browser, page, cdp };
+}
+
+async function clearingFrames(server) {
+  const { browser, page, cdp } = await sixLineBoard(server, 6);
   await cdp.send("Performance.enable");
   const busy = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-  // The drop ends the scenario; the clearing then plays live.
   const before = await busy();
   const result = await page.evaluate(async () => {
     window.lumoFrames = [];
-    const printed = await window.lumo.run("drag 0 0 0\nexpect /board/0/0/occupied false");
+    await window.lumo.run("drag 0 0 0\nexpect /board/0/0/occupied false");
     await new Promise((r) => setTimeout(r, 600)); // the explosions last 0.5 s
-    return { printed, frames: window.lumoFrames.slice() };
+    return window.lumoFrames.slice();
   });
   const taskSeconds = (await busy()) - before;
   await browser.close();
-  const drawn = result.frames.filter((f) => f.drew);
-  return { drawn: drawn.map((f) => f.ms), taskMsPerFrame: (taskSeconds * 1000) / Math.max(1, drawn.length) };
+  const drawn = result.filter((f) => f.drew).map((f) => f.ms);
+  return { median: median(drawn), longest: Math.max(...drawn), frames: drawn.length,
+    taskMsPerFrame: (taskSeconds * 1000) / Math.max(1, drawn.length) };
 }
 
-async function stillScreen(server) {
-  const browser = await h.launchBrowser();
-  const page = await browser.context.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
-  await page.waitForTimeout(1000); // the menu's entrance has played
-  const before = await page.evaluate(() => lumoPage.canvas.frames);
-  await page.waitForTimeout(2000);
-  const after = await page.evaluate(() => lumoPage.canvas.frames);
+async function countUpCpu(server) {
+  const { browser, page } = await sixLineBoard(server, 1);
+  const still = await cpuShare(browser, 3);
+  await page.evaluate(() => window.lumo.run("drag 0 0 0"));
+  await page.waitForTimeout(1000); // the explosions are over; the score counts up
+  const counting = await cpuShare(browser, 3);
+  const dump = await page.evaluate(() => window.lumo.dump());
   await browser.close();
-  return after - before;
+  return { still, counting, stillCounting: dump.shownScore !== dump.score };
 }
 
 /** A finger that lifts the middle tray piece of the six-line game and keeps moving it. */
@@ -178,6 +259,21 @@ async function clearAtSize(server, width, height, ratio) {
 
 (async () => {
   const server = await h.serve(h.webDir);
+  const reference = await h.serve(minimalPage());
+  const pct = (x) => (x * 100).toFixed(1) + " %";
+
+  const visit = await firstVisit(server);
+  console.log(`first visit: ${kb(visit.bytes)} in ${visit.requests} requests (goal <= 1000 KB) for a build of ${kb(visit.build)}; ` +
+    `files sent twice: ${visit.twice.length ? visit.twice.join(", ") : "none"}`);
+
+  const idle = await stillCpu(server.url, reference.url);
+  console.log(`still menu: the browser uses ${pct(idle.menu)} of a core; the minimal page idle ${pct(idle.reference)} ` +
+    `(${ratio(idle.menu, idle.reference)}, goal <= 1.2x)`);
+
+  const count = await countUpCpu(server);
+  console.log(`score count-up: ${pct(count.counting)} of a core; the same board still ${pct(count.still)} ` +
+    `(${ratio(count.counting, count.still)}, goal <= 1.5x)${count.stillCounting ? "" : "; the count-up had ended"}`);
+
   for (const [name, width, height, ratio] of [["phone", 390, 844, 3], ["tablet", 820, 1180, 2]]) {
     const k = await keepingUp(server, width, height, ratio);
     console.log(`${name} ${width}x${height} at ratio ${ratio}: a lifted piece following the finger: ` +
@@ -187,16 +283,17 @@ async function clearAtSize(server, width, height, ratio) {
     console.log(`${name} ${width}x${height} at ratio ${ratio}: a six-line clear: ${c.handed - c.replaced} of ${c.handed} frames drawn, ` +
       `${c.replaced} replaced by a newer one before drawing`);
   }
-  const kb = (n) => (n / 1024).toFixed(0) + " KB";
-  const size = await pageSize(server);
-  console.log(`page transferred: ${size.files} files, ${kb(size.raw)}, ${kb(size.gzipped)} gzipped`);
-  const menus = await firstMenu(server, 5);
-  console.log(`navigation to the first drawn menu: median ${median(menus).toFixed(0)} ms (${menus.map((t) => t.toFixed(0)).join(", ")})`);
   const clearing = await clearingFrames(server);
-  console.log(`frame during a six-line clear: median ${median(clearing.drawn).toFixed(2)} ms of script and canvas calls ` +
-    `over ${clearing.drawn.length} drawn frames; main-thread tasks ${clearing.taskMsPerFrame.toFixed(2)} ms per drawn frame`);
-  const redrawn = await stillScreen(server);
-  console.log(`a still menu: ${redrawn} frames drawn in 2 s`);
+  console.log(`frame while six lines clear, CPU throttled 6x: median ${clearing.median.toFixed(2)} ms, longest ` +
+    `${clearing.longest.toFixed(2)} ms of main thread over ${clearing.frames} drawn frames (goal <= 8 ms); ` +
+    `all main-thread tasks ${clearing.taskMsPerFrame.toFixed(2)} ms per drawn frame`);
+
+  for (const throttle of [1, 4]) {
+    const first = await firstDrawings(server.url, reference.url, 5, throttle);
+    console.log(`first drawn menu${throttle > 1 ? ", CPU throttled " + throttle + "x" : ""}: median ${first.game.toFixed(0)} ms; ` +
+      `the minimal page's drawing ${first.reference.toFixed(0)} ms (${ratio(first.game, first.reference)}, goal <= 1.5x)`);
+  }
+  await reference.close();
   await server.close();
 })().catch((e) => {
   console.error(e);

@@ -173,6 +173,54 @@ std::optional<ImageSize> jpegSize(ByteReader& in) {
     }
 }
 
+std::uint32_t littleEndian(const std::array<std::uint8_t, 4>& b, int count) {
+    std::uint32_t v = 0;
+    for (int i = count - 1; i >= 0; --i) v = (v << 8) | b[static_cast<std::size_t>(i)];
+    return v;
+}
+
+bool fourBytes(ByteReader& in, std::array<std::uint8_t, 4>& out) {
+    for (std::uint8_t& b : out) {
+        if (!in.byte(b)) return false;
+    }
+    return true;
+}
+
+bool isTag(const std::array<std::uint8_t, 4>& b, const char* tag) {
+    return b[0] == tag[0] && b[1] == tag[1] && b[2] == tag[2] && b[3] == tag[3];
+}
+
+// WebP (the web build's lossless art): "RIFF", its size, "WEBP", then a lossless "VP8L"
+// chunk (14-bit sizes less one after its signature) or an extended "VP8X" one (24-bit sizes
+// less one). Lossy "VP8 " art is not made, so it has no size here.
+std::optional<ImageSize> webpSize(ByteReader& in) {
+    std::array<std::uint8_t, 4> b{};
+    std::uint8_t c = 0;
+    for (char expected : {'I', 'F', 'F'}) {
+        if (!in.byte(c) || c != static_cast<std::uint8_t>(expected)) return std::nullopt;
+    }
+    if (!fourBytes(in, b) || !fourBytes(in, b) || !isTag(b, "WEBP") || !fourBytes(in, b)) return std::nullopt;
+    std::array<std::uint8_t, 4> length{};
+    if (!fourBytes(in, length)) return std::nullopt;
+    if (isTag(b, "VP8L")) {
+        if (!in.byte(c) || c != 0x2f || !fourBytes(in, b)) return std::nullopt;
+        const std::uint32_t bits = littleEndian(b, 4);
+        return checked((bits & 0x3fffu) + 1, ((bits >> 14) & 0x3fffu) + 1);
+    }
+    if (isTag(b, "VP8X")) {
+        std::array<std::uint8_t, 4> w{}, h{};
+        if (!fourBytes(in, b)) return std::nullopt;  // flags and reserved bits
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!in.byte(w[i])) return std::nullopt;
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!in.byte(h[i])) return std::nullopt;
+        }
+        return checked(littleEndian(w, 3) + 1, littleEndian(h, 3) + 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ImageSize> probeImageSize(const std::string& path) {
@@ -183,6 +231,7 @@ std::optional<ImageSize> probeImageSize(const std::string& path) {
     if (!in.byte(first)) return std::nullopt;
     if (first == 0x89) return pngSize(in);
     if (first == 0xFF) return jpegSize(in);
+    if (first == 'R') return webpSize(in);
     return std::nullopt;
 }
 

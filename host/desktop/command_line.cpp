@@ -113,6 +113,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.noJava = true;
         } else if (arg == "--no-save") {
             o.noSave = true;
+        } else if (arg == "--leaderboard-server") {
+            const std::string* v = value();
+            if (v == nullptr) return result;
+            o.leaderboardServer = *v;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -133,6 +137,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         result.error = "--no-save goes without --settings and --script: it uses no settings file";
     } else if (o.scriptFile && o.settingsPath) {
         result.error = "--settings does not apply with --script: the scenario names its settings file";
+    } else if (o.leaderboardServer && o.noJava) {
+        result.error = "--leaderboard-server needs the Java side: it goes without --no-java";
     } else if (screenshot) {
         o.mode = HostMode::Screenshot;
     } else if (bench) {
@@ -150,6 +156,9 @@ std::string usageText() {
            "source tree)\n"
            "  --no-java           run without the Java side\n"
            "  --no-save           play without a settings file: nothing is read or saved\n"
+           "  --leaderboard-server URL\n"
+           "                      send best games to the score server at URL (http or https) and show\n"
+           "                      its global leaderboards (default: the leaderboards stay local)\n"
            "  --verbose           log debug lines too\n"
            "  --screenshot FILE --frames N [--script FILE]\n"
            "                      no window: run N frames (after the scenario) and save the last as PNG\n"

@@ -22,6 +22,7 @@ struct HostOptions {
     bool noJava = false;
     bool noSave = false;  ///< play without a settings file: nothing is read or written
     bool verbose = false;
+    std::optional<std::string> leaderboardServer;  ///< none: the leaderboards stay local
 };
 
 struct ParsedCommandLine {

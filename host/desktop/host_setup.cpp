@@ -75,7 +75,9 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
 void installJavaSide(const HostOptions& options) {
     const host::DataLocation data =
         host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});
-    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava, .jar = data.javaJar}));
+    engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava,
+                                                   .jar = data.javaJar,
+                                                   .leaderboardServer = options.leaderboardServer.value_or("")}));
 }
 
 engine::SurfaceAttributes startGameLibrary() {

@@ -5,6 +5,7 @@
 #include "desktop_java.h"
 #include "engine/log.h"
 #include "java_less_side.h"
+#include "online_store_natives.h"
 
 namespace lumo::desktop {
 
@@ -17,6 +18,7 @@ std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options
         engine::logDebug("no Java side: '" + jar + "' is missing");
         return std::make_unique<JavaLessSide>();
     }
+    lumo::jni::setLeaderboardServer(options.leaderboardServer);
     // A VM that does not start leaves the Java-less side in its place.
     return lumo::jni::startDesktopJava(jar, std::make_unique<JavaLessSide>());
 }

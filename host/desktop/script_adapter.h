@@ -11,7 +11,7 @@
 
 #include "ScriptRunner.h"
 #include "event_translator.h"
-#include "keyboard_play.h"
+#include "desktop_keys.h"
 #include "scripted_mouse.h"
 
 namespace lumo::desktop {

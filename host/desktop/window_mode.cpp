@@ -8,6 +8,7 @@
 
 #include "changed_frames.h"
 #include "core/GameConfig.h"
+#include "desktop_keys.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -17,7 +18,6 @@
 #include "frame_pacing.h"
 #include "host_setup.h"
 #include "java_frame_pump.h"
-#include "keyboard_play.h"
 #include "launch_screen.h"
 #include "memory_policy.h"
 #include "mixer_audio.h"

@@ -6,6 +6,7 @@
 #include "best_scores_natives.h"
 #include "engine/log.h"
 #include "jni_backend.h"
+#include "online_store_natives.h"
 
 namespace lumo::jni {
 namespace {
@@ -43,7 +44,8 @@ bool registerEntryPoints(JNIEnv* env) {
     const bool bridgeDone = registerOn(env, kBridgeClass, bridge, 2);
     const bool activityDone = registerOn(env, kActivityClass, activity, 1);
     const bool scoresDone = registerBestScores(env);
-    return bridgeDone && activityDone && scoresDone;
+    const bool onlineDone = registerOnlineStore(env);
+    return bridgeDone && activityDone && scoresDone && onlineDone;
 }
 
 }  // namespace lumo::jni

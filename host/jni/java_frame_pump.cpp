@@ -8,6 +8,7 @@
 #include "entry_points.h"
 #include "jni_backend.h"
 #include "notice_overlay.h"
+#include "online_store_natives.h"
 #include "opener_notice.h"
 
 namespace lumo::jni {
@@ -101,7 +102,8 @@ bool JavaFramePump::mayHavePosted() const {
     // with no call since the last pump finds nothing new; but a video in progress plays on
     // Java's clock, and the open overlays follow clicks the host saw.
     const JniBackend* counted = countedBackend();
-    if (counted == nullptr || !callsSeen_ || overlay_ || leaderboards_) return true;
+    // Nor do the leaderboards' requests, whose answers wait on another thread.
+    if (counted == nullptr || !callsSeen_ || overlay_ || leaderboards_ || onlineAnswersAwaited()) return true;
     return counted->calls() != *callsSeen_;
 }
 
@@ -119,18 +121,23 @@ void JavaFramePump::pump() {
         (leaderboards_->closed() || leaderboards_->parent() != engine::Stage::shared().runningScene()))
         closeLeaderboards();
     if (callStaticInt(kLeaderboardsClass, "takeShowRequest").value_or(0) == 1) showLeaderboards();
+    // What the global boards said comes after the overlay it belongs to, in the same frame.
+    if (std::optional<std::string> lines = takeOnlineBoardText(); lines && leaderboards_)
+        leaderboards_->showOnline(*lines);
     const int failure = callStaticInt(kOpenerClass, "takeFailure").value_or(0);
     if (failure == kFailedPage || failure == kFailedMail) {
         notice::show(notice::missingOpener(failure == kFailedMail ? notice::AddressKind::Mail
                                                                   : notice::AddressKind::Page));
     }
+    // The loop keeps stepping frames until the leaderboards' answers are in.
+    playing_ = onlineAnswersAwaited();
     const int state = callStaticInt(kVideoClass, "overlayState").value_or(0);
     if (state < static_cast<int>(VideoState::Playing) || state > static_cast<int>(VideoState::Watched)) {
         hideOverlay();
         return;
     }
     const auto video = static_cast<VideoState>(state);
-    playing_ = video == VideoState::Playing;
+    playing_ = playing_ || video == VideoState::Playing;
     const int secondsLeft =
         video == VideoState::Playing ? callStaticInt(kVideoClass, "secondsLeft").value_or(0) : 0;
     showOverlay(video, secondsLeft);

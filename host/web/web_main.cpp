@@ -25,10 +25,6 @@ EM_JS(int, pageHeight, (), { return lumoPage.canvasHeight(); });
 EM_JS(int, pageInTestMode, (), { return lumoPage.testMode ? 1 : 0; });
 EM_JS(void, pageReady, (int launched), { lumoPage.ready(launched != 0); });
 
-void animationFrame() {
-    if (page) page->animationFrame(emscripten_get_now() / 1000.0);
-}
-
 }  // namespace
 
 extern "C" {
@@ -39,6 +35,18 @@ EMSCRIPTEN_KEEPALIVE void lumo_touch(int phase, int id, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void lumo_key(int code) {
     if (page) page->keyReleased(code);
+}
+
+/// Whether the page's keyboard play took `key` (0..7: the pieces 1-3, left, right, up, down, drop).
+EMSCRIPTEN_KEEPALIVE int lumo_play_key(int key) {
+    if (!page || key < 0 || key > static_cast<int>(lumo::host::PlayKey::Drop)) return 0;
+    page->playKey(static_cast<lumo::host::PlayKey>(key));
+    return 1;
+}
+
+/// One animation frame at `now` milliseconds; answers when the next is due (see WebPage).
+EMSCRIPTEN_KEEPALIVE double lumo_frame(double now) {
+    return page ? page->animationFrame(now / 1000.0) : lumo::web::WebPage::kSleep;
 }
 
 EMSCRIPTEN_KEEPALIVE void lumo_resize(int width, int height) {
@@ -103,14 +111,22 @@ EMSCRIPTEN_KEEPALIVE const char* lumo_best_journal(int bomb) {
 
 }  // extern "C"
 
+/// The game's launch, a task of its own after the page's set-up: neither keeps the page's
+/// thread long on its own.
+void launchGame(void*) {
+    page->launch();
+    // The page drives the frames from here on (lumoPage.wake): none while nothing is due.
+    pageReady(page->launched() ? 1 : 0);
+}
+
 int main() {
     page = std::make_unique<lumo::web::WebPage>(pageWidth(), pageHeight());
     // Under test the page waits for a scenario to launch the game.
-    if (pageInTestMode())
+    if (pageInTestMode()) {
         scenario = std::make_unique<lumo::web::PageScenario>(*page);
-    else
-        page->launch();
-    pageReady(page->launched() ? 1 : 0);
-    emscripten_set_main_loop(animationFrame, 0, 0);
+        pageReady(0);
+    } else {
+        emscripten_async_call(launchGame, nullptr, 0);
+    }
     return 0;
 }

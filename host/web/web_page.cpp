@@ -24,10 +24,15 @@ namespace {
 
 // A tab brought back after a while is not replayed as one giant step.
 constexpr double longestStep = 0.25;
+// The step of the first frame after the page slept: the time before it was a wait's.
+constexpr double wakeStep = 1.0 / 60.0;
 // What the Java side posts: video event codes; 0 when nothing waits.
 constexpr int kNoEvent = 0;
+// The page's code for Escape (lumo-page.js), the phone's back key.
+constexpr int kEscapeCode = 6;
 
 EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
+EM_JS(void, pageAnnounce, (const char* words), { lumoPage.announce(UTF8ToString(words)); });
 EM_JS(void, pageQuit, (), { lumoPage.quit(); });
 
 /// The page's size when it is upright, as a phone's screen; a wider page (a desktop
@@ -70,16 +75,35 @@ bool WebPage::launch() {
     return launched_;
 }
 
-void WebPage::animationFrame(double now) {
-    const double dt = previous_ < 0 ? 0.0 : std::min(now - previous_, longestStep);
-    previous_ = now;
+double WebPage::animationFrame(double now) {
     engine::Stage& stage = engine::Stage::shared();
-    if (!launched_ || hidden_) return;
+    double dt = 0.0;
+    if (previous_ >= 0) {
+        const double away = now - previous_;
+        dt = std::min(away, slept_ ? wakeStep : longestStep);
+        // Nothing moved while the page slept; a wait that was pending counts the time.
+        if (slept_ && launched_ && !hidden_ && sleptWait_ && away - dt > 0)
+            stage.frame(static_cast<float>(std::min(away - dt, *sleptWait_)));
+    }
+    previous_ = now;
+    slept_ = false;
+    const double next = step(static_cast<float>(dt));
+    if (next != 0.0) {
+        slept_ = true;
+        sleptWait_ = next > 0 ? std::optional<double>(next) : std::nullopt;
+    }
+    return next;
+}
+
+double WebPage::step(float dt) {
+    engine::Stage& stage = engine::Stage::shared();
+    if (!launched_ || hidden_) return kSleep;
     if (stage.mainLoopEnded()) {
         sayGoodbye();
-        return;
+        return kSleep;
     }
-    if (holdForStore()) return;
+    // The store's answer wakes the page.
+    if (holdForStore()) return kSleep;
 
     std::size_t delivered = 0;
     while (delivered < queue_.size()) {
@@ -87,13 +111,28 @@ void WebPage::animationFrame(double now) {
         if (holdForStore()) break;
     }
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(delivered));
-    if (store_.persisting()) return;
+    if (store_.persisting()) return kSleep;
 
     pumpJavaEvents();
-    stage.frame(static_cast<float>(dt));
+    stage.frame(dt);
+    if (stage.mainLoopEnded()) {  // no frame follows a stopped loop: the page is told now
+        sayGoodbye();
+        return kSleep;
+    }
+    keyboard_.frame();
     holdForStore();
     store_.announce(engine::SettingsStore::shared());
     draw();
+    announce();
+    if (store_.persisting()) return kSleep;
+    if (!queue_.empty() || keyboard_.lifting()) return 0.0;
+    const std::optional<double> due = stage.secondsUntilDue();
+    return due ? *due : kSleep;
+}
+
+void WebPage::announce() {
+    const std::string words = announcer_.update();
+    if (!words.empty()) pageAnnounce(words.c_str());
 }
 
 void WebPage::draw() {
@@ -119,9 +158,16 @@ bool WebPage::holdForStore() {
 void WebPage::deliver(const QueuedInput& input) {
     engine::Stage& stage = engine::Stage::shared();
     if (input.key) {
+        // Escape as at a desktop: a held piece goes home, a dialog's way out, else the back key.
+        if (input.id == kEscapeCode && keyboard_.escape()) return;
         stage.keyReleased(input.id);
         return;
     }
+    if (input.playKey) {
+        keyboard_.keyDown(static_cast<host::PlayKey>(input.id));
+        return;
+    }
+    if (input.id == host::kKeyboardTouch && input.phase == engine::TouchPhase::Began) keyboard_.mouseDown();
     stage.touchPixels(input.phase, input.id, renderer_.fit().toFrame({input.x, input.y}));
 }
 
@@ -138,11 +184,15 @@ void WebPage::touch(engine::TouchPhase phase, int id, float x, float y) {
     if (phase != engine::TouchPhase::Began && phase != engine::TouchPhase::Moved &&
         down != touchesDown_.end())
         touchesDown_.erase(down);
-    queue_.push_back({false, phase, id, x, y});
+    queue_.push_back({false, false, phase, id, x, y});
 }
 
 void WebPage::keyReleased(int code) {
-    if (launched_ && !hidden_) queue_.push_back({true, engine::TouchPhase::Ended, code, 0, 0});
+    if (launched_ && !hidden_) queue_.push_back({true, false, engine::TouchPhase::Ended, code, 0, 0});
+}
+
+void WebPage::playKey(host::PlayKey key) {
+    if (launched_ && !hidden_) queue_.push_back({false, true, engine::TouchPhase::Began, static_cast<int>(key), 0, 0});
 }
 
 void WebPage::resize(int width, int height) {
@@ -151,7 +201,7 @@ void WebPage::resize(int width, int height) {
 }
 
 void WebPage::cancelTouches() {
-    for (int id : touchesDown_) queue_.push_back({false, engine::TouchPhase::Cancelled, id, 0, 0});
+    for (int id : touchesDown_) queue_.push_back({false, false, engine::TouchPhase::Cancelled, id, 0, 0});
     touchesDown_.clear();
     // Cancelled touches need no position: deliver them before the game stops.
     std::vector<QueuedInput> pending = std::move(queue_);
@@ -164,6 +214,7 @@ void WebPage::setHidden(bool hidden) {
     engine::AppShell* app = launched_ ? engine::AppShell::current() : nullptr;
     if (hidden) {
         if (app != nullptr) {
+            keyboard_.mouseDown();  // a held piece goes home
             cancelTouches();
             app->enteredBackground();
         }

@@ -4,6 +4,7 @@
 // Input waits in a queue and reaches the game at the start of the next frame, so that a
 // frame whose save is still on its way to IndexedDB is followed by nothing else.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "browser_store.h"
@@ -11,6 +12,8 @@
 #include "engine/context.h"
 #include "engine/draw_list.h"
 #include "engine/input.h"
+#include "keyboard_play.h"
+#include "page_announcer.h"
 
 namespace lumo::web {
 
@@ -30,12 +33,19 @@ public:
     void launchedByScenario() { launched_ = true; }
     [[nodiscard]] bool launched() const { return launched_; }
 
-    /// One animation frame at `now` seconds: input, Java events, a frame of the game, drawing.
-    void animationFrame(double now);
+    /// Returned by animationFrame when only input, a timer of the page's or the store's
+    /// answer can change something: the page requests no frame until one of them comes.
+    static constexpr double kSleep = -1.0;
+    /// One animation frame at `now` seconds: input, Java events, a frame of the game, drawing,
+    /// and the live region's words. Answers when the next frame is due: 0 at once, else in
+    /// that many seconds, or kSleep.
+    double animationFrame(double now);
 
     /// Canvas device pixels; the touch is queued for the next frame.
     void touch(engine::TouchPhase phase, int id, float x, float y);
     void keyReleased(int code);
+    /// A play key went down (host/common/keyboard_play.h); it reaches the game with the queue.
+    void playKey(host::PlayKey key);
     void resize(int width, int height);
     void setHidden(bool hidden);
     void imagesArrived() { renderer_.invalidate(); }
@@ -52,10 +62,14 @@ public:
 private:
     struct QueuedInput {
         bool key = false;
+        bool playKey = false;
         engine::TouchPhase phase = engine::TouchPhase::Began;
         int id = 0;  // touch id, or the key code
         float x = 0, y = 0;
     };
+    /// The game's frame after the input; answers as animationFrame.
+    double step(float dt);
+    void announce();
     void deliver(const QueuedInput& input);
     void pumpJavaEvents();
     /// Starts copying the store when it changed; true while the game must wait for it.
@@ -72,7 +86,11 @@ private:
     engine::DrawList list_;
     std::vector<QueuedInput> queue_;
     std::vector<int> touchesDown_;
+    host::KeyboardPlay keyboard_;
+    PageAnnouncer announcer_;
     double previous_ = -1;
+    bool slept_ = false;                // the last frame asked for no next one
+    std::optional<double> sleptWait_;   // the wait pending then
     bool launched_ = false;
     bool hidden_ = false;
     bool saidGoodbye_ = false;

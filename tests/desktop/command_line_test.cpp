@@ -60,6 +60,9 @@ TEST(CommandLine, KeepsPathsAndSwitches) {
     EXPECT_EQ(parseCommandLine({"--settings", "/tmp/s.lumo"}).options.settingsPath, "/tmp/s.lumo");
     EXPECT_TRUE(parseCommandLine({"--no-save"}).options.noSave);
     EXPECT_FALSE(parseCommandLine({}).options.noSave);
+    EXPECT_EQ(parseCommandLine({}).options.leaderboardServer, std::nullopt);
+    EXPECT_EQ(parseCommandLine({"--leaderboard-server", "https://scores.example.org"}).options.leaderboardServer,
+              "https://scores.example.org");
     const ParsedCommandLine parsed =
         parseCommandLine({"--assets", "/srv/lumo", "--no-java", "--verbose", "--screenshot", "out.png",
                           "--frames", "5", "--script", "menu.lumo"});
@@ -110,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{"NoSaveWithASettingsFile", {"--no-save", "--settings", "s.lumo"}, "--no-save"},
                       RejectedCase{"NoSaveWithAScenario", {"--screenshot", "a.png", "--script", "a.lumo", "--no-save"},
                                    "--no-save"},
+                      RejectedCase{"LeaderboardServerWithoutJava",
+                                   {"--leaderboard-server", "http://127.0.0.1:8080", "--no-java"}, "Java side"},
                       RejectedCase{"EmptyScreenshotName", {"--screenshot", ""}, "file name"},
                       RejectedCase{"ScreenshotAndBench", {"--bench", "--screenshot", "a.png"}, "combined"},
                       RejectedCase{"BenchStartAndBench", {"--bench-start", "--bench"}, "window's options"}),

@@ -1,6 +1,6 @@
 // Keyboard play through scenario `press` lines: the same event translator and host keys as
 // a window, so the touches reach the game as a mouse drag's would.
-#include "keyboard_play.h"
+#include "desktop_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,18 @@ std::string png(unsigned w, unsigned h) {
            std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
 }
 
+std::string le32(unsigned v) {
+    return {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+}
+// A lossless WebP header: the sizes less one in 14 bits each after the signature byte.
+std::string webpLossless(unsigned w, unsigned h) {
+    return "RIFF" + le32(100) + "WEBPVP8L" + le32(50) + "\x2f" + le32((w - 1) | ((h - 1) << 14));
+}
+std::string webpExtended(unsigned w, unsigned h) {
+    const std::string wb = le32(w - 1).substr(0, 3), hb = le32(h - 1).substr(0, 3);
+    return "RIFF" + le32(100) + "WEBPVP8X" + le32(10) + std::string(4, '\0') + wb + hb;
+}
+
 const std::string kSoi("\xff\xd8", 2);
 const std::string kApp0 =
     std::string("\xff\xe0", 2) + be16(16) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
@@ -101,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"jpegScanBeforeFrame", kSoi + kApp0 + kScan, 0, 0},
         ProbeCase{"jpegSegmentPastTheEnd", kSoi + std::string("\xff\xe0", 2) + be16(4000) + "JFIF", 0, 0},
         ProbeCase{"jpegShortFrame", kSoi + std::string("\xff\xc0\x00\x03\x08", 5), 0, 0},
+        ProbeCase{"webpLossless", webpLossless(720, 1280), 720, 1280},
+        ProbeCase{"webpLosslessLargest", webpLossless(16384, 1), 16384, 1},
+        ProbeCase{"webpExtended", webpExtended(70000, 3), 70000, 3},
+        ProbeCase{"webpLossy", "RIFF" + le32(100) + "WEBPVP8 " + le32(50) + std::string(10, '\0'), 0, 0},
+        ProbeCase{"webpBadSignature", webpLossless(5, 5).replace(20, 1, "\x2e"), 0, 0},
+        ProbeCase{"webpTruncated", webpLossless(5, 5).substr(0, 22), 0, 0},
+        ProbeCase{"riffNotWebp", "RIFF" + le32(100) + "WAVEfmt ", 0, 0},
         ProbeCase{"text", "hello, not an image", 0, 0}, ProbeCase{"empty", "", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -274,6 +274,10 @@ TEST_P(ServerTest, ThePageIsServedWithCachingByName) {
     std::ofstream(web / "lumo.js") << "plain";
     std::ofstream(web / "lumo.js.br") << "brotli";
     std::ofstream(dir / "secret.txt") << "outside";
+    fs::create_directories(web / "res");
+    std::ofstream(web / "res" / "tile.png") << "png";
+    fs::create_symlink("../secret.txt", web / "out.txt");
+    fs::create_directory_symlink("..", web / "up");
     struct Case {
         const char* path;
         const char* encoding;
@@ -290,6 +294,9 @@ TEST_P(ServerTest, ThePageIsServedWithCachingByName) {
         {"/../secret.txt", "", 404, "", ""},
         {"/%2e%2e/secret.txt", "", 404, "", ""},
         {"/.hidden", "", 404, "", ""},
+        {"/res/tile.png", "", 200, "no-cache", "png"},
+        {"/out.txt", "", 404, "", ""},
+        {"/up/secret.txt", "", 404, "", ""},
     };
     for (const Case& c : cases) {
         httplib::Headers headers;
@@ -304,6 +311,14 @@ TEST_P(ServerTest, ThePageIsServedWithCachingByName) {
         ASSERT_TRUE(again);
         EXPECT_EQ(again->status, 304) << c.path;
     }
+
+    // The folder is held from the start, as a server that gave up root holds a page it may
+    // no longer reach by name.
+    fs::rename(web, dir / "moved");
+    auto moved = client->Get("/res/tile.png");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->status, 200);
+    EXPECT_EQ(moved->body, "png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),

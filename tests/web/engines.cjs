@@ -9,10 +9,20 @@
 const fs = require("fs");
 const net = require("net");
 const path = require("path");
+const url = require("url");
 const { spawn, execFileSync } = require("child_process");
 const { root } = require("./harness.cjs");
 
 const npm = (name) => require(path.join(root, "build/npm/node_modules", name));
+// An ES-module-only package, which Debian's Node 18 cannot require(): imported by the entry
+// its package.json names.
+async function npmModule(name) {
+  const dir = path.join(root, "build/npm/node_modules", name);
+  const manifest = JSON.parse(fs.readFileSync(path.join(dir, "package.json"), "utf8"));
+  const entry = manifest.exports?.["."]?.import ?? manifest.main ?? "index.js";
+  const loaded = await import(url.pathToFileURL(path.join(dir, entry)).href);
+  return loaded.default ?? loaded;
+}
 const onPath = (name) => {
   try {
     return execFileSync("sh", ["-c", "command -v " + name], { encoding: "utf8" }).trim();
@@ -34,10 +44,17 @@ async function poll(check, timeout, what) {
 async function firefox({ width, height }) {
   const executablePath = onPath("firefox-esr") || onPath("firefox");
   if (!executablePath) throw new Error("no firefox-esr on PATH (tools/setup.sh installs Debian's)");
-  const puppeteer = npm("puppeteer-core");
+  const puppeteer = await npmModule("puppeteer-core");
   const browser = await puppeteer.launch({ browser: "firefox", executablePath, headless: true });
   const page = await browser.newPage();
-  await page.setViewport({ width, height });
+  try {
+    await page.setViewport({ width, height });
+  } catch (e) {
+    // Firefox ESR 140 sets the viewport but knows no command for the screen orientation that
+    // puppeteer sends beside it.
+    if (!/unknown command/.test(e.message)) throw e;
+    await page.waitForFunction((w, h) => innerWidth === w && innerHeight === h, { timeout: 5000 }, width, height);
+  }
   const tab = {
     goto: (url) => page.goto(url),
     reload: () => page.reload(),

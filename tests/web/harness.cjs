@@ -12,12 +12,19 @@ const { chromium } = require(path.join(root, "build/npm/node_modules/playwright-
 
 const types = {
   ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream",
-  ".png": "image/png", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json",
+  ".png": "image/png", ".jpg": "image/jpeg", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json",
 };
+/** A name that carries its content's hash (tools/web_pack.cjs): it never changes. */
+const fingerprinted = (name) => /\.[0-9a-f]{10}\.[a-z0-9]+$/.test(name);
 
-/** Serves `dir` on 127.0.0.1 at a free port; `offline()` makes every request fail. */
+/**
+ * Serves `dir` on 127.0.0.1 at a free port as the game's server does: a `.br` or `.gz` sibling
+ * when the browser takes it, fingerprinted files kept for a year and immutable, the rest
+ * revalidated (ETag). `offline()` makes every request fail; `requests` lists what was sent.
+ */
 function serve(dir) {
   let offline = false;
+  const requests = []; // { name, bytes, status }
   const server = http.createServer((req, res) => {
     if (offline) {
       req.socket.destroy();
@@ -26,14 +33,42 @@ function serve(dir) {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
     const file = path.join(dir, path.normalize(name));
     if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      requests.push({ name, bytes: 0, status: 404 });
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
-    fs.createReadStream(file).pipe(res);
+    const stat = fs.statSync(file);
+    const tag = '"' + stat.size.toString(16) + "-" + Math.floor(stat.mtimeMs).toString(16) + '"';
+    const headers = {
+      "Content-Type": types[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": fingerprinted(name) ? "public, max-age=31536000, immutable" : "no-cache",
+      ETag: tag,
+      Vary: "Accept-Encoding",
+    };
+    if (req.headers["if-none-match"] === tag) {
+      requests.push({ name, bytes: 0, status: 304 });
+      res.writeHead(304, headers).end();
+      return;
+    }
+    const accepts = String(req.headers["accept-encoding"] || "");
+    let body = file;
+    for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+      if (new RegExp("\\b" + encoding + "\\b").test(accepts) && fs.existsSync(file + suffix)) {
+        body = file + suffix;
+        headers["Content-Encoding"] = encoding;
+        break;
+      }
+    }
+    const bytes = fs.statSync(body).size;
+    headers["Content-Length"] = bytes;
+    requests.push({ name, bytes, status: 200 });
+    res.writeHead(200, headers);
+    if (req.method === "HEAD") res.end();
+    else fs.createReadStream(body).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
     url: "http://127.0.0.1:" + server.address().port + "/",
+    requests,
     setOffline(value) { offline = value; },
     close: () => new Promise((r) => { server.closeAllConnections && server.closeAllConnections(); server.close(r); }),
   })));
@@ -69,7 +104,7 @@ async function launchBrowser({ viewport = { width: 360, height: 640 }, ratio = 2
   });
   // Headless Chromium ends when its last tab closes: one blank tab stays for the whole run.
   if (context.pages().length === 0) await context.newPage();
-  return { context, close: async () => { await context.close(); fs.rmSync(userData, { recursive: true, force: true }); } };
+  return { context, userData, close: async () => { await context.close(); fs.rmSync(userData, { recursive: true, force: true }); } };
 }
 
 /** Opens the page (with ?test=1 unless told otherwise) and waits for the module to be ready. */
@@ -196,5 +231,5 @@ async function runCases(title, cases, browser) {
 }
 
 module.exports = {
-  root, serve, launchBrowser, dragTouch, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
+  root, serve, chromiumPath, launchBrowser, dragTouch, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
 };

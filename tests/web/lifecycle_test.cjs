@@ -20,6 +20,8 @@ const look = (page) => page.evaluate(() => ({ music: window.lumo.dump().music, a
       await h.clearStorage(browser.context, server.url);
       const page = await h.openPage(browser.context, server.url);
       await page.evaluate(() => window.lumo.run("launch\nwait 0.5"));
+      h.check((await page.evaluate(() => window.lumo.audio())).music !== "playing", "music before any gesture");
+      await page.keyboard.press("Shift"); // the gesture that lets sound start
       await page.waitForFunction(() => window.lumo.audio().music === "playing");
       await setVisibility(page, "hidden");
       const hidden = await look(page);

@@ -28,7 +28,7 @@ async function expectMenuDrawn(page) {
       h.check(await page.evaluate(() => typeof window.lumo) === "undefined", "window.lumo is exposed without ?test=1");
       await page.close();
     }],
-    ["the canvas takes the touch gestures: no scrolling, zooming or long-press menu", async () => {
+    ["the canvas takes the touch gestures (no scrolling or long-press menu there); the page can still be zoomed", async () => {
       const page = await h.openPage(browser.context, server.url, { test: false });
       const look = await page.evaluate(() => {
         const c = document.getElementById("game");
@@ -42,7 +42,7 @@ async function expectMenuDrawn(page) {
         };
       });
       h.check(look.touchAction === "none", "touch-action is " + look.touchAction);
-      h.check(/user-scalable=no/.test(look.viewport), "the page can be zoomed: " + look.viewport);
+      h.check(!/user-scalable=no|maximum-scale/.test(look.viewport), "the viewport turns zoom off: " + look.viewport);
       h.check(look.menuPrevented, "the long-press menu is not prevented");
       h.check(look.sharp, "the canvas is not at device pixels");
       await page.close();
@@ -69,10 +69,7 @@ async function expectMenuDrawn(page) {
     }],
     ["a page opened offline after a first visit still starts", async () => {
       const first = await h.openPage(browser.context, server.url, { test: false });
-      await first.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
-      });
+      await first.waitForFunction(() => document.documentElement.dataset.offline === "ready", null, { timeout: 20000 });
       await first.close();
       server.setOffline(true);
       await browser.context.setOffline(true);

@@ -104,7 +104,9 @@ const waitForMenu = async (page) => {
   ].map(([name, init, broken, said]) => ["a start with " + name + " shows a message", async () => {
     const { context } = bare;
     if (broken) {
-      await context.route("**/" + broken[0], (route) =>
+      // The build names its files after their content: lumo.wasm is served as lumo.<hash>.wasm.
+      const [stem, ext] = [broken[0].slice(0, broken[0].indexOf(".")), broken[0].slice(broken[0].indexOf("."))];
+      await context.route(new RegExp("/" + stem + "(\\.[0-9a-f]{10})?" + ext.replace(".", "\\.") + "$"), (route) =>
         broken[1] === null ? route.fulfill({ status: 404, body: "" }) : route.fulfill({ status: 200, body: broken[1],
           contentType: "application/wasm" }));
     }
@@ -146,13 +148,14 @@ const waitForMenu = async (page) => {
         return read(expression);
       };
       await page.goto(server.url);
-      h.check(await until("typeof lumoPage === 'object' && lumoPage.firstFrameAt > 0 && lumoPage.audio.state().music === 'playing'"),
+      // The game asks for its music at once; it sounds from the first gesture, which makes the audio.
+      h.check(await until("typeof lumoPage === 'object' && lumoPage.firstFrameAt > 0 && lumoPage.audio.state().music !== 'none'"),
         "the menu and its music did not start");
       h.check(!(await read("navigator.userActivation.hasBeenActive")), "the page had a gesture before the tap");
       h.check(await read("lumoPage.audio.state().context") === "suspended", "sound ran before any gesture");
       await tap(page, [20, 320]);
-      h.check(await until("lumoPage.audio.state().context === 'running'"), "the sound is " +
-        await read("lumoPage.audio.state().context") + " after one tap");
+      h.check(await until("lumoPage.audio.state().context === 'running' && lumoPage.audio.state().music === 'playing'"),
+        "the sound is " + await read("JSON.stringify(lumoPage.audio.state())") + " after one tap");
       await page.close();
     }],
     ...sizes,

@@ -1,22 +1,22 @@
 // The game's sound through Web Audio: the browser decodes the MP3s from the module's file
 // system, the music loops, and nothing plays before the player's first touch or key (the
-// browser's rule): until then the context stays suspended and starts where it would be.
+// browser's rule). The context itself is made at that first gesture: opening the sound
+// device takes tens of milliseconds of the page's thread, which the start should not wait
+// for. Until then an offline context decodes, and the music waits where it would start.
 // The page calls `unlock` from each gesture's own handler (lumo-page.js).
 "use strict";
 
 class LumoAudio {
   constructor() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    this.context = Context ? new Context() : null;
+    this.Context = window.AudioContext || window.webkitAudioContext || null;
+    this.context = null;
+    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    this.decoder = this.Context && Offline ? new Offline(1, 1, 44100) : null;
     this.buffers = new Map(); // path -> Promise of an AudioBuffer (or null)
     this.music = null; // { path, loop, source, startedAt, offset, paused }
+    this.volumes = { music: 1, effects: 1 };
     this.unlocked = false;
     this.hidden = false;
-    if (!this.context) return;
-    this.musicGain = this.context.createGain();
-    this.effectsGain = this.context.createGain();
-    this.musicGain.connect(this.context.destination);
-    this.effectsGain.connect(this.context.destination);
   }
 
   /**
@@ -25,8 +25,21 @@ class LumoAudio {
    * inside one. Tried again on each gesture until the context runs.
    */
   unlock() {
+    if (!this.Context) return;
+    if (!this.context) {
+      const context = new this.Context();
+      this.musicGain = context.createGain();
+      this.effectsGain = context.createGain();
+      this.musicGain.gain.value = this.volumes.music;
+      this.effectsGain.gain.value = this.volumes.effects;
+      this.musicGain.connect(context.destination);
+      this.effectsGain.connect(context.destination);
+      this.context = context;
+      const music = this.music;
+      if (music && !music.paused && music.buffer && !music.source) this.startMusic(music);
+    }
     const context = this.context;
-    if (!context || this.hidden || context.state === "running") return;
+    if (this.hidden || context.state === "running") return;
     this.unlocked = true;
     const resumed = context.resume();
     if (resumed && resumed.catch) resumed.catch(() => {});
@@ -46,7 +59,7 @@ class LumoAudio {
 
   /** Starts decoding every sound under `folder`, so the first play does not wait. */
   preload(fs, folder) {
-    if (!this.context) return;
+    if (!this.Context) return;
     for (const name of fs.readdir(folder)) {
       if (/\.mp3$/i.test(name)) this.buffer(fs, folder + "/" + name);
     }
@@ -62,7 +75,7 @@ class LumoAudio {
         console.warn("lumo: no sound " + path);
       }
       found = bytes
-        ? this.context.decodeAudioData(bytes.slice().buffer).catch(() => {
+        ? (this.context || this.decoder || new this.Context()).decodeAudioData(bytes.slice().buffer).catch(() => {
           console.warn("lumo: cannot decode " + path);
           return null;
         })
@@ -74,15 +87,21 @@ class LumoAudio {
 
   /** One call of the game's audio backend (host/web/web_backends.cpp). */
   command(what, path, loop, a, b, c) {
-    if (!this.context) return;
+    if (!this.Context) return;
     switch (what) {
       case "playMusic": this.playMusic(path, loop); break;
       case "stopMusic": this.stopMusic(); break;
       case "pauseMusic": this.pauseMusic(); break;
       case "resumeMusic": this.resumeMusic(); break;
-      case "musicVolume": this.musicGain.gain.value = a; break;
-      case "playEffect": this.playEffect(path, loop, a, b, c); break;
-      case "effectsVolume": this.effectsGain.gain.value = a; break;
+      case "musicVolume":
+        this.volumes.music = a;
+        if (this.musicGain) this.musicGain.gain.value = a;
+        break;
+      case "playEffect": if (this.context) this.playEffect(path, loop, a, b, c); break; // none before a gesture
+      case "effectsVolume":
+        this.volumes.effects = a;
+        if (this.effectsGain) this.effectsGain.gain.value = a;
+        break;
     }
   }
 
@@ -97,7 +116,8 @@ class LumoAudio {
   }
 
   startMusic(music) {
-    if (!music.buffer) return;
+    if (!music.buffer || !this.context) return; // the first gesture starts it
+    if (music.source) music.source.stop();
     const source = this.context.createBufferSource();
     source.buffer = music.buffer;
     source.loop = music.loop;
@@ -116,7 +136,7 @@ class LumoAudio {
     const music = this.music;
     if (!music || music.paused) return;
     music.paused = true;
-    if (music.source) {
+    if (music.source && this.context) {
       music.offset = this.context.currentTime - music.startedAt;
       music.source.stop();
       music.source = null;
@@ -154,7 +174,7 @@ class LumoAudio {
   state() {
     const m = this.music;
     return {
-      context: this.context ? this.context.state : "none",
+      context: this.context ? this.context.state : this.Context ? "suspended" : "none",
       music: !m ? "none" : m.paused ? "paused" : m.source ? "playing" : "loading",
       file: m ? m.path : null,
     };

@@ -5,7 +5,8 @@
 importScripts("lumo-draw.js");
 
 let drawer = null;
-const fontReady = (async () => {
+// Asked for with the pictures, once the page has the font: then it comes from the HTTP cache.
+const loadFont = async () => {
   if (!self.fonts || typeof FontFace === "undefined") return;
   try {
     const face = new FontFace("LumoSans", "url(lumo-sans.woff2)");
@@ -14,7 +15,7 @@ const fontReady = (async () => {
   } catch (e) {
     console.warn("lumo: the web font did not load; text uses the system's sans");
   }
-})();
+};
 
 self.onmessage = async ({ data }) => {
   if (data.canvas) {
@@ -24,7 +25,7 @@ self.onmessage = async ({ data }) => {
   }
   if (!drawer.context) return;
   if (data.images) {
-    await Promise.all([drawer.decodeImages(data.images), fontReady]);
+    await Promise.all([drawer.decodeImages(data.images), loadFont()]);
     self.postMessage({ imagesReady: true });
     return;
   }

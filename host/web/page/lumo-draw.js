@@ -18,6 +18,7 @@ class LumoDraw {
     this.frames = 0;
     this.snapshots = []; // at most two, the shorter run first
     this.spare = null; // a snapshot's canvas no longer in use, for the next one
+    this.partialFrames = 0; // frames of which only the changed part was drawn again
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
 
@@ -39,7 +40,9 @@ class LumoDraw {
   /** Decodes pictures given as [path, bytes] pairs. */
   async decodeImages(files) {
     await Promise.all(files.map(async ([path, bytes]) => {
-      const type = /\.png$/i.test(path) ? "image/png" : "image/jpeg";
+      // The web build's art is WebP under the game's .png names: the bytes tell.
+      const riff = bytes[0] === 0x52 && bytes[1] === 0x49 && bytes[2] === 0x46 && bytes[3] === 0x46;
+      const type = riff ? "image/webp" : /\.png$/i.test(path) ? "image/png" : "image/jpeg";
       try {
         this.images.set(path, await createImageBitmap(new Blob([bytes], { type })));
       } catch (e) {
@@ -60,17 +63,21 @@ class LumoDraw {
   draw(heap, start, count) {
     const g = this.context;
     const width = heap[start], height = heap[start + 1];
+    let resized = false;
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
       this.canvas.height = height;
+      resized = true;
     }
     const end = start + LumoDraw.HEADER + count * LumoDraw.STRIDE;
     const same = this.samePrefix(heap, start, count);
-    const kept = this.snapshots.filter((snap) => snap.count <= same);
-    const dropped = kept.length < this.snapshots.length;
-    for (const snap of this.snapshots) if (snap.count > same) this.spare = snap;
-    this.snapshots = kept;
-    const snap = kept[kept.length - 1];
+    const damage = resized ? null : this.damage(heap.subarray(start, end), count);
+    if (damage) {
+      this.drawChanged(heap, start, count, damage, same);
+      return;
+    }
+    const dropped = this.dropSnapshotsAfter(same);
+    const snap = this.snapshots[this.snapshots.length - 1];
     const from = snap ? snap.count : 0;
     // A longer run that stayed is worth a new snapshot, a little longer is not worth the
     // copy; the first run, or one that outlived a change, is, for the next change.
@@ -99,6 +106,70 @@ class LumoDraw {
     ++this.frames;
   }
 
+  /** Rasterises only `damage` again: every command still runs, in order, under the clip. */
+  drawChanged(heap, start, count, damage, same) {
+    const g = this.context;
+    this.dropSnapshotsAfter(same); // their commands changed
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.save();
+    g.beginPath();
+    g.rect(damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]);
+    g.clip();
+    g.fillStyle = "#000";
+    g.fillRect(0, 0, heap[start], heap[start + 1]);
+    g.beginPath();
+    g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
+    g.clip();
+    for (let i = 0, p = start + LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
+    g.restore();
+    this.previous = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
+    ++this.frames;
+    ++this.partialFrames;
+  }
+
+  /**
+   * The canvas rectangle [x0, y0, x1, y1] that covers every command that differs from the last
+   * frame's, as it was and as it is; null for a whole redraw (a new shape of frame, a frame
+   * sent again unchanged, which means its pictures changed, or most of the canvas changed).
+   */
+  damage(frame, count) {
+    const last = this.previous;
+    const stride = LumoDraw.STRIDE, header = LumoDraw.HEADER;
+    if (!last || last.length !== frame.length) return null;
+    for (let i = 0; i < header; ++i) if (last[i] !== frame[i]) return null;
+    const box = [Infinity, Infinity, -Infinity, -Infinity];
+    let changed = 0;
+    for (let i = 0, p = header; i < count; ++i, p += stride) {
+      let same = true;
+      for (let k = 0; k < stride && same; ++k) same = last[p + k] === frame[p + k];
+      if (same) continue;
+      ++changed;
+      LumoDraw.cover(box, last, p);
+      LumoDraw.cover(box, frame, p);
+    }
+    if (!changed) return null;
+    const pad = 2;
+    const r = [Math.max(0, Math.floor(box[0]) - pad), Math.max(0, Math.floor(box[1]) - pad),
+      Math.min(frame[0], Math.ceil(box[2]) + pad), Math.min(frame[1], Math.ceil(box[3]) + pad)];
+    if (!(r[2] > r[0] && r[3] > r[1])) return null;
+    return (r[2] - r[0]) * (r[3] - r[1]) > 0.6 * frame[0] * frame[1] ? null : r;
+  }
+
+  /** Grows `box` by where command `p` of `h` draws; text by a font size around its box. */
+  static cover(box, h, p) {
+    const margin = h[p] === 2 ? h[p + 18] : 0;
+    const x0 = -margin, y0 = -margin, x1 = h[p + 12] + margin, y1 = h[p + 13] + margin;
+    const a = h[p + 6], b = h[p + 7], c = h[p + 8], d = h[p + 9], e = h[p + 10], f = h[p + 11];
+    for (const [x, y] of [[x0, y0], [x1, y0], [x0, y1], [x1, y1]]) {
+      const X = a * x + c * y + e, Y = b * x + d * y + f;
+      if (X < box[0]) box[0] = X;
+      if (Y < box[1]) box[1] = Y;
+      if (X > box[2]) box[2] = X;
+      if (Y > box[3]) box[3] = Y;
+    }
+  }
+
   static get MIN_SNAPSHOT() { return 8; }
   static get MIN_SNAPSHOT_GAIN() { return 16; }
 
@@ -115,6 +186,15 @@ class LumoDraw {
       if (k < LumoDraw.STRIDE) break;
     }
     return i;
+  }
+
+  /** Forgets the snapshots taken after more than `same` commands; true when there were some. */
+  dropSnapshotsAfter(same) {
+    const kept = this.snapshots.filter((snap) => snap.count <= same);
+    if (kept.length === this.snapshots.length) return false;
+    this.spare = this.snapshots[kept.length];
+    this.snapshots = kept;
+    return true;
   }
 
   /** Copies the canvas as it is now, after the frame's first `count` commands. */

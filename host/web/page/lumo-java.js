@@ -58,6 +58,7 @@ class LumoJava {
 
   post(code) {
     if (this.events.length < LumoJava.MAX_EVENTS) this.events.push(code);
+    lumoPage.wake(); // the game takes it in its next frame
   }
 
   say(line) {
@@ -237,70 +238,4 @@ class LumoJava {
   showBoard(title, lines) {
     this.overlay.show(title, lines, [["Close", () => this.overlay.hide()]]);
   }
-}
-
-/**
- * The page's one overlay over the canvas, in the game's panel: a title, lines of text (a
- * [caption, value] pair is a row, as in the game's leaderboard) and buttons. Escape works
- * its last button, and reaches nothing beneath it.
- */
-class LumoOverlay {
-  constructor(element) {
-    this.element = element;
-    this.onEscape = null;
-  }
-
-  show(title, lines, buttons) {
-    const e = this.element;
-    e.replaceChildren();
-    const box = document.createElement("div");
-    box.className = "panel";
-    const heading = document.createElement("h2");
-    heading.textContent = title;
-    box.append(heading);
-    for (const line of lines) {
-      if (Array.isArray(line)) {
-        const row = document.createElement("div");
-        row.className = "row";
-        const caption = document.createElement("span");
-        caption.textContent = line[0];
-        const value = document.createElement("b");
-        value.textContent = line[1];
-        row.append(caption, value);
-        box.append(row);
-        continue;
-      }
-      const p = document.createElement("p");
-      p.textContent = line;
-      box.append(p);
-    }
-    const row = document.createElement("div");
-    row.className = "buttons";
-    for (const [label, action] of buttons) {
-      const b = document.createElement("button");
-      b.type = "button";
-      b.textContent = label;
-      b.addEventListener("click", action);
-      row.append(b);
-    }
-    box.append(row);
-    e.append(box);
-    e.hidden = false;
-    this.onEscape = buttons.length ? buttons[buttons.length - 1][1] : () => this.hide();
-  }
-
-  hide() {
-    this.element.hidden = true;
-    this.element.replaceChildren();
-    this.onEscape = null;
-  }
-
-  /** Escape while shown: closes this overlay only. False when nothing was shown. */
-  escape() {
-    if (!this.shown || !this.onEscape) return false;
-    this.onEscape();
-    return true;
-  }
-
-  get shown() { return !this.element.hidden; }
 }

@@ -3,6 +3,7 @@
 // offline worker, and with ?test=1 the test hook `window.lumo`. Whatever stops the game
 // from starting (no WebAssembly, a failed download or compile, no 2D drawing) ends in a
 // message on the page, never a blank one.
+// Frames are requested only while the game has something to do (see wake).
 "use strict";
 
 const lumoPage = (() => {
@@ -14,11 +15,17 @@ const lumoPage = (() => {
     canvas: new LumoCanvas(canvas),
     audio: new LumoAudio(),
     java: new LumoJava(new LumoOverlay(document.getElementById("overlay"))),
+    access: new LumoAccess(document.getElementById("said")),
     launched: false,
     firstFrameAt: 0,
+    longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
+    startTimes: {}, // ms: when the module was ready, when main() began, and until the game had launched
   };
   let module = null;
   let storeWaiters = [];
+  const afterFirstFrame = [];
+  // The game's font is asked for now, so that it is there when the module is.
+  const fontLoaded = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
   const store = new LumoStore("/save");
 
   const deviceSize = () => {
@@ -34,8 +41,38 @@ const lumoPage = (() => {
     return true;
   };
   page.canvas.onFrameDrawn = () => {
-    if (!page.firstFrameAt) page.firstFrameAt = performance.now();
+    if (page.firstFrameAt) return;
+    page.firstFrameAt = performance.now();
+    // The game replaces the loading line.
+    document.documentElement.dataset.drawn = "1";
+    const loading = document.getElementById("loading");
+    if (loading) loading.hidden = true;
+    for (const then of afterFirstFrame.splice(0)) then();
   };
+  /** Runs `then` once the first frame is drawn (at once if it was). */
+  const whenDrawn = (then) => (page.firstFrameAt ? then() : afterFirstFrame.push(then));
+
+  // --- frames: one is requested when input, a timer or an action can change something --
+  let framePending = false;
+  let frameTimer = 0;
+  page.frames = 0; // animation frames the game ran
+  const onFrame = (time) => {
+    framePending = false;
+    ++page.frames;
+    const started = performance.now();
+    const due = module._lumo_frame(time);
+    page.longestFrame = Math.max(page.longestFrame, performance.now() - started);
+    if (due === 0) page.wake();
+    else if (due > 0) frameTimer = setTimeout(page.wake, Math.max(1, due * 1000));
+  };
+  /** Asks for a frame (at most one waits); does nothing before the game started. */
+  page.wake = () => {
+    if (framePending || !module || !page.started) return;
+    framePending = true;
+    clearTimeout(frameTimer);
+    requestAnimationFrame(onFrame);
+  };
+  page.announce = (words) => page.access.announce(words);
 
   page.canvasWidth = () => size[0];
   page.canvasHeight = () => size[1];
@@ -64,6 +101,7 @@ const lumoPage = (() => {
   // all, and every copy answers, landed or not, so the game never waits for good.
   store.onCopied = (ok) => {
     if (module) module._lumo_store_persisted(ok ? 1 : 0);
+    page.wake();
     const waiters = storeWaiters;
     storeWaiters = [];
     for (const w of waiters) w();
@@ -94,6 +132,7 @@ const lumoPage = (() => {
     if (!module) return;
     const [x, y] = toCanvas(clientX, clientY);
     module._lumo_touch(phase, id, x, y);
+    page.wake();
   };
   const freeFingerId = () => {
     const used = new Set(fingers.values());
@@ -142,31 +181,51 @@ const lumoPage = (() => {
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  // Escape is the phone's back key.
+  // Escape is the phone's back key, unless a dialog of the page's is open: it closes that one.
+  // 1, 2, 3, the arrows and Space play as on the desktop.
   const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
-  // Escape with an overlay up closes that overlay only; the game hears nothing of it.
   let escapeTaken = false;
   window.addEventListener("keydown", (e) => {
+    if (page.java.overlay.shown) {
+      if (e.key === "Escape") {
+        e.preventDefault();
+        escapeTaken = true;
+        page.java.overlay.escape();
+      }
+      return; // the dialog's buttons take the rest
+    }
     if (e.key in keyCodes) e.preventDefault();
-    if (e.key === "Escape" && !e.repeat) escapeTaken = page.java.overlay.escape();
+    const key = LumoAccess.playKey(e);
+    if (key < 0 || !module) return;
+    e.preventDefault(); // no scrolling under the arrows and Space
+    if (!e.repeat || key >= 3) module._lumo_play_key(key);
+    page.wake();
   });
   window.addEventListener("keyup", (e) => {
     if (e.key === "Escape" && escapeTaken) {
       escapeTaken = false;
       return;
     }
+    if (page.java.overlay.shown) return;
     const code = keyCodes[e.key];
-    if (code && module) module._lumo_key(code);
+    if (code && module) {
+      module._lumo_key(code);
+      page.wake();
+    }
   });
 
   window.addEventListener("resize", () => {
-    if (fitCanvas() && module) module._lumo_resize(size[0], size[1]);
+    if (fitCanvas() && module) {
+      module._lumo_resize(size[0], size[1]);
+      page.wake();
+    }
   });
 
   const onVisibility = () => {
     const hidden = document.visibilityState === "hidden";
     page.audio.setHidden(hidden);
     if (module) module._lumo_hidden(hidden ? 1 : 0);
+    if (!hidden) page.wake();
   };
   document.addEventListener("visibilitychange", onVisibility);
 
@@ -185,8 +244,12 @@ const lumoPage = (() => {
     lumoMessages.goodbye();
   };
 
-  page.ready = (launched) => {
+  page.ready = async (launched) => {
     page.launched = launched;
+    page.startTimes.launch = performance.now() - page.startTimes.launchAt;
+    await page.picturesReady; // decoded while the game launched: the first frame shows them
+    page.started = true;
+    page.wake();
     if (page.testMode) window.lumo = testHook();
     document.documentElement.dataset.lumo = "ready";
   };
@@ -195,6 +258,7 @@ const lumoPage = (() => {
     /** Runs a scenario as lumo-script would; resolves to the lines it printed. */
     async run(text) {
       const answer = JSON.parse(module.ccall("lumo_test_run", "string", ["string"], [String(text)]));
+      page.wake();
       await page.store.settled();
       if (!answer.ok) throw new Error(answer.error.trim() || "the scenario failed");
       return answer.printed.split("\n").filter((line) => line.length > 0);
@@ -211,6 +275,7 @@ const lumoPage = (() => {
       return [r.left + module.HEAPF32[at] * (r.width / size[0]), r.top + module.HEAPF32[at + 1] * (r.height / size[1])];
     },
     drawnFrames: () => module._lumo_drawn_frames(),
+    frames: () => page.frames,
     audio: () => page.audio.state(),
     overlayShown: () => page.java.overlay.shown,
     settled: () => page.store.settled(),
@@ -231,11 +296,16 @@ const lumoPage = (() => {
     ],
     onRuntimeInitialized: async () => {
       module = window.Module;
-      page.audio.preload(module.FS, "/res/snd");
-      const font = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
-      await Promise.all([page.canvas.loadImages(module.FS, "/res"), font]);
+      page.startTimes.moduleAt = performance.now();
+      // No sound plays before a gesture: the sounds are decoded after the first frame.
+      whenDrawn(() => setTimeout(() => page.audio.preload(module.FS, "/res/snd"), 0));
+      // The drawing worker decodes the pictures while the game launches on this thread.
+      page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), fontLoaded]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
-      if (!lumoMessages.stopped) module.callMain([]);
+      await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
+      const launchAt = performance.now();
+      page.startTimes.launchAt = launchAt;
+      if (!lumoMessages.stopped) module.callMain([]); // the game launches in a task of its own; page.ready follows
     },
   };
 
@@ -264,8 +334,23 @@ const lumoPage = (() => {
   };
   start();
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("lumo: no offline copy (" + e + ")"));
-  }
+  // --- the offline copy: filled once the first frame is drawn, so nothing loads twice --
+  const keepOffline = async () => {
+    try {
+      const registration = await navigator.serviceWorker.register("sw.js");
+      await new Promise(whenDrawn);
+      await navigator.serviceWorker.ready;
+      const worker = registration.active;
+      if (!worker) return;
+      navigator.serviceWorker.addEventListener("message", ({ data }) => {
+        if (data === "filled") document.documentElement.dataset.offline = "ready";
+        else console.warn("lumo: the offline copy is incomplete (" + data + ")");
+      });
+      worker.postMessage("fill");
+    } catch (e) {
+      console.warn("lumo: no offline copy (" + e + ")");
+    }
+  };
+  if ("serviceWorker" in navigator && location.protocol !== "file:") keepOffline();
   return page;
 })();

@@ -9,6 +9,9 @@ package com.pellu.tools;
 public final class Leaderboards {
     /** What {@link #best} answers for a leaderboard without a score. */
     public static final int NO_SCORE = -1;
+    /** The game's two leaderboards, which the global boards rank. */
+    static final String CLASSIC_ID = "lumo.leaderboard.classic";
+    static final String BOMB_ID = "lumo.leaderboard.bomb";
 
     private static boolean showRequested;
 
@@ -23,6 +26,10 @@ public final class Leaderboards {
             BestScores.keep(leaderboardId, score);
         } catch (UnsatisfiedLinkError noHost) {
             Console.line("leaderboards: no host keeps the scores; " + leaderboardId + " dropped");
+            return;
+        }
+        if (leaderboardId.equals(CLASSIC_ID) || leaderboardId.equals(BOMB_ID)) {
+            OnlineBoard.reported(leaderboardId.equals(BOMB_ID) ? 1 : 0, score);
         }
     }
 
@@ -33,6 +40,8 @@ public final class Leaderboards {
 
     /** 1 once after each show (the host then lays the scores over the window), else 0. */
     public static int takeShowRequest() {
+        OnlineBoard.pump();
+        if (showRequested) OnlineBoard.showRequested();
         int requested = showRequested ? 1 : 0;
         showRequested = false;
         return requested;
@@ -51,5 +60,6 @@ public final class Leaderboards {
 
     static void reset() {
         showRequested = false;
+        OnlineBoard.reset();
     }
 }

@@ -8,7 +8,7 @@
 #include "SceneSearch.h"
 #include "engine/stage.h"
 
-namespace lumo::desktop {
+namespace lumo::host {
 namespace {
 
 namespace game = script::game;
@@ -58,4 +58,4 @@ bool escapeWayOut() {
     return false;
 }
 
-}  // namespace lumo::desktop
+}  // namespace lumo::host

@@ -1,21 +1,14 @@
 #pragma once
-// Playing with the keyboard alone: 1, 2 and 3 pick a tray piece, the arrow keys move it
-// over the board with the game's own landing preview, Space drops it, and the same number
-// again puts it back. The host sends the touches a mouse drag would send (touch 0), so
-// every rule stays the game's. The keys work only in a game scene with no dialog open;
-// there the game ignores keys, so Escape, Backspace and Enter keep their meaning. The
-// target keeps the whole piece on the board, and a frame around each of its cells shows
-// where it goes: gold where it fits, red where the drop would send it home.
-#include <SDL_events.h>
-
-#include <functional>
-
+// Playing with the keyboard alone, for every host: 1, 2 and 3 pick a tray piece, the arrow
+// keys move it over the board with the game's own landing preview, Space drops it, and the
+// same number again puts it back. The host sends the touches a mouse drag would send
+// (touch 0), so every rule stays the game's. The keys work only in a game scene with no
+// dialog open; there the game ignores keys, so Escape, Backspace and Enter keep their
+// meaning. The target keeps the whole piece on the board, and a frame around each of its
+// cells shows where it goes: gold where it fits, red where the drop would send it home.
 #include "core/GameRecords.h"
 #include "engine/geometry.h"
 #include "engine/object.h"
-#include "event_translator.h"
-#include "how_to_play.h"
-#include "java_frame_pump.h"
 #include "pieces/LumoPendingPoint.h"
 
 class LumoPendingPoint;
@@ -23,7 +16,12 @@ namespace engine {
 class Node;
 }
 
-namespace lumo::desktop {
+namespace lumo::host {
+
+/// The play keys, as each host maps its own key codes to them.
+enum class PlayKey { Piece1, Piece2, Piece3, Left, Right, Up, Down, Drop };
+/// The touch the keyboard's drag uses: the mouse's.
+constexpr int kKeyboardTouch = 0;
 
 class KeyboardPlay {
 public:
@@ -32,8 +30,8 @@ public:
     KeyboardPlay& operator=(const KeyboardPlay&) = delete;
     ~KeyboardPlay();
 
-    /// A key went down; true when it was one of the play keys and the game could take it.
-    bool keyDown(SDL_Keycode key);
+    /// A play key went down; true when the game could take it.
+    bool keyDown(PlayKey key);
     /// Once after every frame: the lifted piece moves to the target once its lift is over.
     void frame();
     /// The mouse button goes down: both would be touch 0, so a held piece goes back first.
@@ -43,6 +41,8 @@ public:
     bool escape();
 
     [[nodiscard]] bool holding() const { return slot_ >= 0; }
+    /// A piece is held and still waits for its lift: the host must keep the frames coming.
+    [[nodiscard]] bool lifting() const { return holding() && !lifted_; }
     [[nodiscard]] int targetRow() const { return row_; }
     [[nodiscard]] int targetCol() const { return col_; }
     /// The frames around the piece's cells while a piece is held, else null.
@@ -80,12 +80,4 @@ private:
     engine::Retained<engine::Node> cursor_;
 };
 
-/// Hands `events`' keys and mouse to `keyboard`: the host's overlays (when `java` is given)
-/// take released keys first, then Escape goes to `keyboard.escape()`; while no overlay is
-/// open and the mouse is not held, the play keys go to `keyboard`; the mouse going down
-/// ends a keyboard drag.
-/// With `help`, the how-to-play card takes its keys after the overlays (how_to_play.h).
-void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java = nullptr,
-                        HowToPlay* help = nullptr);
-
-}  // namespace lumo::desktop
+}  // namespace lumo::host

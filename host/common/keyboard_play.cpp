@@ -12,11 +12,10 @@
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 
-namespace lumo::desktop {
+namespace lumo::host {
 namespace {
 
 namespace game = script::game;
-constexpr int kTouch = 0;  // the mouse's touch
 /// Frames between picking a piece up and moving it: its lift (0.06 s) is over by then.
 constexpr long kLiftFrames = 6;
 constexpr float kCursorLine = 6.0f;
@@ -105,43 +104,38 @@ bool KeyboardPlay::gameTakesKeys() {
     return !stage.inTransition() && game::runningBoardScene() != nullptr && game::openDialogs().empty();
 }
 
-bool KeyboardPlay::keyDown(SDL_Keycode key) {
+bool KeyboardPlay::keyDown(PlayKey key) {
     if (!gameTakesKeys()) {
         if (holding()) putBack();
         return false;
     }
     switch (key) {
-        case SDLK_1:
-        case SDLK_2:
-        case SDLK_3:
-        case SDLK_KP_1:
-        case SDLK_KP_2:
-        case SDLK_KP_3: {
-            const int slot =
-                key >= SDLK_KP_1 ? static_cast<int>(key - SDLK_KP_1) : static_cast<int>(key - SDLK_1);
+        case PlayKey::Piece1:
+        case PlayKey::Piece2:
+        case PlayKey::Piece3: {
+            const int slot = static_cast<int>(key) - static_cast<int>(PlayKey::Piece1);
             const bool same = slot == slot_;
             if (holding()) putBack();
             if (!same) pick(slot);
             return true;
         }
-        case SDLK_LEFT:
+        case PlayKey::Left:
             moveTarget(0, -1);
             return true;
-        case SDLK_RIGHT:
+        case PlayKey::Right:
             moveTarget(0, 1);
             return true;
-        case SDLK_UP:
+        case PlayKey::Up:
             moveTarget(-1, 0);
             return true;
-        case SDLK_DOWN:
+        case PlayKey::Down:
             moveTarget(1, 0);
             return true;
-        case SDLK_SPACE:
+        case PlayKey::Drop:
             drop();
             return true;
-        default:
-            return false;
     }
+    return false;
 }
 
 void KeyboardPlay::pick(int slot) {
@@ -156,13 +150,13 @@ void KeyboardPlay::pick(int slot) {
     lifted_ = false;
     start_ = scene->toWorld(piece->touchRect.centre());
     touch_ = start_;
-    engine::Stage::shared().touchDesign(engine::TouchPhase::Began, kTouch, start_);
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Began, kKeyboardTouch, start_);
     placeCursor();
 }
 
 void KeyboardPlay::putBack() {
     // As when the system takes a touch away: the piece goes home without a sound.
-    engine::Stage::shared().touchDesign(engine::TouchPhase::Cancelled, kTouch, touch_);
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Cancelled, kKeyboardTouch, touch_);
     forget();
 }
 
@@ -170,7 +164,7 @@ void KeyboardPlay::drop() {
     if (!holding()) return;
     if (!lifted_) frame();  // not before the piece stands where the cursor is
     if (!lifted_) return;
-    engine::Stage::shared().touchDesign(engine::TouchPhase::Ended, kTouch, touch_);
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Ended, kKeyboardTouch, touch_);
     forget();
 }
 
@@ -222,7 +216,7 @@ void KeyboardPlay::sendMove() {
     LumoBoardScene* scene = game::runningBoardScene();
     if (scene == nullptr) return;
     touch_ = scene->toWorld(scene->getPointByRowCol(row_, col_)) - grip_;
-    engine::Stage::shared().touchDesign(engine::TouchPhase::Moved, kTouch, touch_);
+    engine::Stage::shared().touchDesign(engine::TouchPhase::Moved, kKeyboardTouch, touch_);
 }
 
 void KeyboardPlay::frame() {
@@ -275,23 +269,4 @@ bool KeyboardPlay::escape() {
     return true;
 }
 
-void attachKeyboardPlay(EventTranslator& events, KeyboardPlay& keyboard, jni::JavaFramePump* java,
-                        HowToPlay* help) {
-    events.setBeforeMouseDown([&keyboard] { keyboard.mouseDown(); });
-    events.setHostKeys([&keyboard, &events, java, help](const SDL_KeyboardEvent& k) {
-        if (k.type == SDL_KEYUP) {
-            const int code = EventTranslator::engineKeyCode(k.keysym.sym);
-            if (code != 0 && java != nullptr && java->keyReleased(code)) return true;
-        }
-        const bool overlayOpen = java != nullptr && (java->leaderboards() != nullptr || java->overlay() != nullptr);
-        if (!overlayOpen && !events.mouseHeld() && help != nullptr && help->key(k)) {
-            if (keyboard.holding()) keyboard.mouseDown();  // the card covers the game: the piece goes home
-            return true;
-        }
-        if (k.type == SDL_KEYUP) return k.keysym.sym == SDLK_ESCAPE && !events.mouseHeld() && keyboard.escape();
-        if (events.mouseHeld() || overlayOpen) return false;
-        return keyboard.keyDown(k.keysym.sym);
-    });
-}
-
-}  // namespace lumo::desktop
+}  // namespace lumo::host
