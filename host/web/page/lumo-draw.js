@@ -13,11 +13,7 @@ class LumoDraw {
     this.images = new Map(); // path -> ImageBitmap
     this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
     this.turnedCopies = new Map(); // see turned(), most recent last
-    this.scaledCopies = new Map(); // see scaled(), most recent last
-    this.scaledPixels = 0; // the pixels the scaled copies hold
     this.frames = 0;
-    this.snapshots = []; // at most two, the shorter run first
-    this.spare = null; // a snapshot's canvas no longer in use, for the next one
     this.partialFrames = 0; // frames of which only the changed part was drawn again
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
@@ -53,12 +49,9 @@ class LumoDraw {
 
   /**
    * Draws a frame. The frame's first commands are mostly those of the frame before (the
-   * backdrop, the board, the cells that stay): the canvas as it was after such a run is
-   * kept in a snapshot, and a frame that begins with that run starts from one copy of it
-   * instead of drawing those commands again, most of them scaled. Two snapshots are kept:
-   * the longest run, and a shorter one that outlived a change (the background before the
-   * score), so a frame where the score and every cell change (the first of a clear) still
-   * starts from a copy rather than from nothing.
+   * backdrop, the board, the cells that stay): the canvas as it was after the longest such
+   * run is kept in a snapshot, and a frame that begins with that run starts from one copy
+   * of it instead of drawing those commands again, most of them scaled.
    */
   draw(heap, start, count) {
     const g = this.context;
@@ -76,16 +69,14 @@ class LumoDraw {
       this.drawChanged(heap, start, count, damage, same);
       return;
     }
-    const dropped = this.dropSnapshotsAfter(same);
-    const snap = this.snapshots[this.snapshots.length - 1];
-    const from = snap ? snap.count : 0;
-    // A longer run that stayed is worth a new snapshot, a little longer is not worth the
-    // copy; the first run, or one that outlived a change, is, for the next change.
-    const worth = same >= from + LumoDraw.MIN_SNAPSHOT_GAIN || ((dropped || !snap) && same > from);
-    const keepAt = same >= LumoDraw.MIN_SNAPSHOT && worth ? same : -1;
+    const snap = this.snapshot;
+    const from = snap && snap.count <= same ? snap.count : 0;
+    // A longer run that stayed is worth a new snapshot; a little longer is not worth the copy.
+    const keepAt = same >= LumoDraw.MIN_SNAPSHOT && same >= from + LumoDraw.MIN_SNAPSHOT_GAIN ? same : -1;
+    if (snap && from === 0) this.snapshot = null;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
-    if (snap) {
+    if (from > 0) {
       g.drawImage(snap.canvas, 0, 0);
     } else {
       g.fillStyle = "#000";
@@ -109,7 +100,7 @@ class LumoDraw {
   /** Rasterises only `damage` again: every command still runs, in order, under the clip. */
   drawChanged(heap, start, count, damage, same) {
     const g = this.context;
-    this.dropSnapshotsAfter(same); // their commands changed
+    if (this.snapshot && this.snapshot.count > same) this.snapshot = null; // its commands changed
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.save();
@@ -188,21 +179,9 @@ class LumoDraw {
     return i;
   }
 
-  /** Forgets the snapshots taken after more than `same` commands; true when there were some. */
-  dropSnapshotsAfter(same) {
-    const kept = this.snapshots.filter((snap) => snap.count <= same);
-    if (kept.length === this.snapshots.length) return false;
-    this.spare = this.snapshots[kept.length];
-    this.snapshots = kept;
-    return true;
-  }
-
   /** Copies the canvas as it is now, after the frame's first `count` commands. */
   keepSnapshot(count) {
-    // The shortest snapshot stays; one between it and the new one goes spare.
-    if (this.snapshots.length >= 2) this.spare = this.snapshots.pop();
     let snap = this.spare;
-    this.spare = null;
     const { width, height } = this.canvas;
     if (!snap || snap.canvas.width !== width || snap.canvas.height !== height) {
       const canvas = LumoDraw.scratch(width, height);
@@ -211,7 +190,9 @@ class LumoDraw {
     snap.context.globalCompositeOperation = "copy";
     snap.context.drawImage(this.canvas, 0, 0);
     snap.count = count;
-    this.snapshots.push(snap);
+    // The snapshot replaced goes spare: its canvas is reused for the next one.
+    this.spare = this.snapshot;
+    this.snapshot = snap;
   }
 
   command(h, p) {
@@ -240,11 +221,7 @@ class LumoDraw {
       sx = 0; sy = 0; sw = bitmap.width; sh = bitmap.height;
     }
     const white = r === 255 && gr === 255 && b === 255;
-    if (h[p + 7] !== 0 || h[p + 8] !== 0) {
-      if (this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
-    } else if (this.scaled(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) {
-      return;
-    }
+    if ((h[p + 7] !== 0 || h[p + 8] !== 0) && this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
     g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
     if (white) {
       g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + 12], h[p + 13]);
@@ -298,45 +275,6 @@ class LumoDraw {
     const g = this.context;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.drawImage(copy, Math.round(x - copy.width / 2), Math.round(y - copy.height / 2));
-    return true;
-  }
-
-  /** Two canvases the size of a phone's screen at ratio 3: the backdrop and the board's cells fit. */
-  static get MAX_SCALED_PIXELS() { return 2 * 1170 * 2532; }
-
-  /**
-   * A picture drawn upright at another size than its own (the backdrop, every cell of the
-   * board): drawn from a copy already scaled to its size in pixels, at a whole pixel. A
-   * software canvas copies pixels many times faster than it filters them, and a frame
-   * that redraws everything (the first of a clear, where the score and every cell change)
-   * then fits in one frame. False for a mirrored picture or one too large to keep.
-   */
-  scaled(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b) {
-    const a = h[p + 6], d = h[p + 9];
-    const w = Math.round(h[p + 12] * a), ht = Math.round(h[p + 13] * d);
-    if (!(w > 0 && ht > 0) || w * ht > LumoDraw.MAX_SCALED_PIXELS / 2) return false;
-    if (w === sw && ht === sh) return false; // drawn as it stands, no filtering
-    const key = h[p + 1] + "|" + sx + "," + sy + "," + sw + "," + sh + "|" + r + "," + gr + "," + b + "|" + w + "x" + ht;
-    let copy = this.scaledCopies.get(key);
-    if (copy) {
-      this.scaledCopies.delete(key);
-    } else {
-      copy = LumoDraw.scratch(w, ht);
-      const t = copy.getContext("2d");
-      const source = white ? null : this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
-      if (source) t.drawImage(source, 0, 0, source.width, source.height, 0, 0, w, ht);
-      else t.drawImage(bitmap, sx, sy, sw, sh, 0, 0, w, ht);
-      this.scaledPixels += w * ht;
-      for (const [oldest, old] of this.scaledCopies) {
-        if (this.scaledPixels <= LumoDraw.MAX_SCALED_PIXELS) break;
-        this.scaledCopies.delete(oldest);
-        this.scaledPixels -= old.width * old.height;
-      }
-    }
-    this.scaledCopies.set(key, copy);
-    const g = this.context;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.drawImage(copy, Math.round(h[p + 10]), Math.round(h[p + 11]));
     return true;
   }
 
