@@ -9,6 +9,8 @@ namespace lumo::web {
 namespace {
 
 EM_JS(void, pagePersistStore, (), { lumoPage.store.persist(); });
+// As long as the page's own word that this browser keeps nothing.
+EM_JS(void, pageNotice, (const char* text), { lumoMessages.notice(UTF8ToString(text), 8000); });
 
 /// Every file's name, node, size and time: a flush's rename always changes the node.
 std::string folderLook() {
@@ -39,6 +41,35 @@ bool BrowserStore::changed() {
 void BrowserStore::persist() {
     persisting_ = true;
     pagePersistStore();
+}
+
+std::string BrowserStore::notSavingLine(engine::NotSaving why) {
+    switch (why) {
+        case engine::NotSaving::No:
+            return {};
+        case engine::NotSaving::InUse:
+            return "Already open in another tab: not saving";
+        case engine::NotSaving::Unreadable:
+            return "Saved game unreadable: not saving";
+        case engine::NotSaving::Newer:
+            return "Saved by a newer version: not saving";
+        case engine::NotSaving::CannotSetAside:
+            return "Saved game damaged: not saving";
+        case engine::NotSaving::NotAFile:
+            return "Saved game is not a file: not saving";
+        case engine::NotSaving::NoLock:
+            return "Cannot lock the saved game: not saving";
+        case engine::NotSaving::ChangedOnDisk:
+            return "Saved game changed elsewhere: not saving";
+    }
+    return {};
+}
+
+void BrowserStore::announce(const engine::SettingsStore& settings) {
+    if (settings.notSaving() == announced_) return;
+    announced_ = settings.notSaving();
+    const std::string line = notSavingLine(announced_);
+    if (!line.empty()) pageNotice(line.c_str());
 }
 
 void BrowserStore::persisted(bool /*ok*/) {
