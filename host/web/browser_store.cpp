@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "not_saving_words.h"
+
 namespace lumo::web {
 namespace {
 
@@ -44,25 +46,7 @@ void BrowserStore::persist() {
 }
 
 std::string BrowserStore::notSavingLine(engine::NotSaving why) {
-    switch (why) {
-        case engine::NotSaving::No:
-            return {};
-        case engine::NotSaving::InUse:
-            return "Already open in another tab: not saving";
-        case engine::NotSaving::Unreadable:
-            return "Saved game unreadable: not saving";
-        case engine::NotSaving::Newer:
-            return "Saved by a newer version: not saving";
-        case engine::NotSaving::CannotSetAside:
-            return "Saved game damaged: not saving";
-        case engine::NotSaving::NotAFile:
-            return "Saved game is not a file: not saving";
-        case engine::NotSaving::NoLock:
-            return "Cannot lock the saved game: not saving";
-        case engine::NotSaving::ChangedOnDisk:
-            return "Saved game changed elsewhere: not saving";
-    }
-    return {};
+    return notSavingWords(why, "tab");
 }
 
 void BrowserStore::announce(const engine::SettingsStore& settings) {
