@@ -33,15 +33,19 @@ engine::Vec2 visibleCentre() {
 
 bool addBackground(engine::Node& layer) {
     const engine::View& view = engine::Stage::shared().view();
-    engine::Sprite* backdrop = engine::Sprite::fromFile("adbg.png");
-    if (backdrop == nullptr) return false;
+    // Without a banner (the page has none) there is nothing to lay a strip under.
+    const bool banner = GameManage::shared().bannerHeight > 0;
+    engine::Sprite* backdrop = banner ? engine::Sprite::fromFile("adbg.png") : nullptr;
+    if (banner && backdrop == nullptr) return false;
     // The banner's height in pixels turned into design units, by the fixed side.
     const engine::Size2 frame = view.frameSize();
     const float unitsPerPixel =
         isTallFrame(frame) ? kDesignWidth / frame.width : kDesignHeight / frame.height;
-    backdrop->setAnchor({0.0f, 0.0f});
-    backdrop->setScaleY(static_cast<float>(
-        GameManage::shared().bannerHeight * static_cast<double>(unitsPerPixel) + kBackdropMargin));
+    if (backdrop != nullptr) {
+        backdrop->setAnchor({0.0f, 0.0f});
+        backdrop->setScaleY(static_cast<float>(
+            GameManage::shared().bannerHeight * static_cast<double>(unitsPerPixel) + kBackdropMargin));
+    }
 
     const engine::Size2 visible = view.visibleSize();
     if (engine::Sprite* background = engine::Sprite::fromFile("lumo_bg.jpg")) {
@@ -51,12 +55,12 @@ bool addBackground(engine::Node& layer) {
         const float ownWidth = background->contentSize().width;
         if (ownWidth > 0.0f && visible.width > ownWidth) {
             background->setScaleX(visible.width / ownWidth);
-            const float backdropWidth = backdrop->contentSize().width;
+            const float backdropWidth = backdrop != nullptr ? backdrop->contentSize().width : 0.0f;
             if (backdropWidth > 0.0f) backdrop->setScaleX(visible.width / backdropWidth);
         }
         layer.addChild(background, 0);
     }
-    layer.addChild(backdrop, 0);
+    if (backdrop != nullptr) layer.addChild(backdrop, 0);
     return true;
 }
 

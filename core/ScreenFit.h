@@ -23,8 +23,8 @@ bool fitDesignResolution();
 
 /// Adds the background picture "lumo_bg.jpg", centred and scaled to cover the visible area,
 /// then the banner backdrop "adbg.png" at the lower-left corner, as tall as the banner
-/// advertisement plus 10 units, both at order 0. False (and nothing added) without the
-/// backdrop's picture.
+/// advertisement plus 10 units, both at order 0; with no banner (a height of 0) no backdrop.
+/// False (and nothing added) when a banner needs the backdrop and its picture is missing.
 bool addBackground(engine::Node& layer);
 
 }  // namespace ScreenFit

@@ -50,6 +50,22 @@ ImageTextures::~ImageTextures() {
     }
 }
 
+void ImageTextures::keepOnly(const std::unordered_set<std::string>& inUse) {
+    std::erase_if(pictures_, [&inUse](auto& entry) {
+        const Picture& p = entry.second;
+        if (p.texture.texture == nullptr || inUse.contains(entry.first)) return false;
+        if (p.pixels != nullptr) SDL_FreeSurface(p.pixels);  // it may stand on the texture's pixels
+        SDL_DestroyTexture(p.texture.texture);
+        return true;
+    });
+}
+
+std::size_t ImageTextures::loaded() const {
+    std::size_t n = 0;
+    for (const auto& [path, p] : pictures_) n += p.texture.texture != nullptr ? 1 : 0;
+    return n;
+}
+
 ImageTextures::Picture ImageTextures::decode(const std::string& path) const {
     Picture p;
     // The header first: a picture may claim any size, and decoding would allocate it.

@@ -4,6 +4,7 @@
 // pieces read the pixels, the texture's own pixels are also its ARGB8888 surface.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -31,6 +32,11 @@ public:
     /// The file's pixels as ARGB8888, over the texture's own where the renderer allows it;
     /// null when the file cannot be read or the pixels were not asked for.
     const SDL_Surface* pixels(const std::string& path);
+
+    /// Frees every loaded picture that `inUse` does not name; it is decoded again when next
+    /// drawn. Files that failed to load stay remembered (and are not logged again).
+    void keepOnly(const std::unordered_set<std::string>& inUse);
+    [[nodiscard]] std::size_t loaded() const;
 
 private:
     struct Picture {

@@ -8,4 +8,8 @@ namespace lumo::desktop {
 /// Large blocks always come from and go back to the system. Call before anything is loaded.
 void giveLargeBlocksBack();
 
+/// Hands the heap's free pages back to the system. Cheap enough to call whenever the window
+/// falls still after moving: what a scene's loading and its first frames freed stops counting.
+void returnFreePages();
+
 }  // namespace lumo::desktop

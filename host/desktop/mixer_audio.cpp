@@ -12,6 +12,20 @@ namespace lumo::desktop {
 namespace {
 
 bool mixerOpen = false;
+// The device the mixer opened. The mixer keeps its id to itself; it is the only device this
+// process opens, and SDL numbers such devices from 2.
+SDL_AudioDeviceID mixerDevice = 0;
+
+SDL_AudioDeviceID findOpenDevice() {
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    }
+    return 0;
+}
+
+void pauseDevice(bool pause) {
+    if (mixerDevice != 0) SDL_PauseAudioDevice(mixerDevice, pause ? 1 : 0);
+}
 
 }  // namespace
 
@@ -52,19 +66,40 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
     if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
         engine::logWarning("cannot play music '" + path + "': " + Mix_GetError());
     }
+    musicPaused_ = false;
+    settle();
 }
 
 void MixerAudio::stopMusic() {
     Mix_HaltMusic();
+    settle();
 }
 void MixerAudio::pauseMusic() {
-    Mix_PauseMusic();
+    musicPaused_ = true;
+    settle();
 }
 void MixerAudio::resumeMusic() {
-    Mix_ResumeMusic();
+    musicPaused_ = false;
+    settle();
 }
 void MixerAudio::setMusicVolume(float volume) {
-    Mix_VolumeMusic(mixerVolume(volume));
+    musicVolume_ = mixerVolume(volume);
+    Mix_VolumeMusic(musicVolume_);
+    settle();
+}
+
+void MixerAudio::settle() {
+    const bool audible = !musicPaused_ && musicVolume_ > 0;
+    if (audible) {
+        Mix_ResumeMusic();
+    } else {
+        Mix_PauseMusic();
+    }
+    const bool silent = !(audible && Mix_PlayingMusic() != 0) && Mix_Playing(-1) == 0;
+    if (silent != devicePaused_) {
+        pauseDevice(silent);
+        devicePaused_ = silent;
+    }
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& path) {
@@ -81,6 +116,10 @@ void MixerAudio::playEffect(const std::string& path, bool loop, float pitch, flo
     (void)pitch;  // the mixer has no pitch control
     Mix_Chunk* c = chunk(path);
     if (c == nullptr) return;
+    if (devicePaused_) {
+        pauseDevice(false);
+        devicePaused_ = false;
+    }
     Mix_VolumeChunk(c, mixerVolume(gain * effectsVolume_));
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: the effect is dropped
@@ -106,12 +145,14 @@ std::unique_ptr<engine::AudioBackend> openAudioBackend() {
     }
     Mix_AllocateChannels(16);
     mixerOpen = true;
+    mixerDevice = findOpenDevice();
     return std::make_unique<MixerAudio>();
 }
 
 void closeAudio() {
     if (!mixerOpen) return;
     Mix_CloseAudio();
+    mixerDevice = 0;
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixerOpen = false;

@@ -41,9 +41,16 @@ public:
 
 private:
     Mix_Chunk* chunk(const std::string& path);
+    /// Muted music is paused, not mixed at volume 0; and with nothing to hear at all the
+    /// device is paused too, so that its thread stops mixing. An effect wakes it, and it is
+    /// paused again at the next call about the music after the effects have ended.
+    void settle();
 
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
+    bool musicPaused_ = false;  // by the game (a background app), apart from muting
+    int musicVolume_ = 128;
+    bool devicePaused_ = false;
     float effectsVolume_ = 1.0f;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // failed loads stay as null
 };

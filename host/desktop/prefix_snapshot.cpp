@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace lumo::desktop {
 namespace {
@@ -14,14 +16,15 @@ constexpr std::size_t minimumCommands = 3;
 // The picture is remade to cover more once this many more commands have stayed the same.
 constexpr std::size_t growthStep = 8;
 
-class Fnv {
+// Word by word: it runs over every command of every drawn frame.
+class Mix {
 public:
-    void add(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 0x100000001b3ull;
+    void add(std::uint64_t v) {
+        value_ = (value_ ^ v) * 0x9e3779b97f4a7c15ull;
+        value_ ^= value_ >> 29;
     }
-    void add(float f) { add(&f, sizeof f); }
-    void add(const std::string& s) { add(s.data(), s.size()); }
+    void add(float f) { add(std::uint64_t{std::bit_cast<std::uint32_t>(f)}); }
+    void add(const std::string& s) { add(std::uint64_t{std::hash<std::string_view>{}(s)}); }
     [[nodiscard]] std::uint64_t value() const { return value_; }
 
 private:
@@ -29,9 +32,8 @@ private:
 };
 
 std::uint64_t hashOf(const engine::DrawCommand& c) {
-    Fnv h;
-    const int kind = static_cast<int>(c.kind);
-    h.add(&kind, sizeof kind);
+    Mix h;
+    h.add(std::uint64_t{static_cast<unsigned>(c.kind)});
     h.add(c.image);
     h.add(c.text);
     for (float f : {c.source.origin.x, c.source.origin.y, c.source.size.width, c.source.size.height,
@@ -39,8 +41,8 @@ std::uint64_t hashOf(const engine::DrawCommand& c) {
                     c.transform.ty, c.size.width, c.size.height, c.fontSize}) {
         h.add(f);
     }
-    const unsigned char colour[4] = {c.colour.r, c.colour.g, c.colour.b, c.colour.a};
-    h.add(colour, sizeof colour);
+    h.add(std::uint64_t{c.colour.r} << 24 | std::uint64_t{c.colour.g} << 16 | std::uint64_t{c.colour.b} << 8 |
+          c.colour.a);
     return h.value();
 }
 
@@ -64,6 +66,13 @@ bool PrefixSnapshot::Placement::operator==(const Placement& o) const {
 
 PrefixSnapshot::~PrefixSnapshot() {
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+}
+
+void PrefixSnapshot::release() {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    kept_.clear();
+    kept_.shrink_to_fit();
 }
 
 std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement& placement,

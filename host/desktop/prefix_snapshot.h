@@ -43,6 +43,9 @@ public:
     std::size_t cover(const engine::DrawList& list, const Placement& placement, const DrawRange& draw,
                       const SDL_Rect* within = nullptr);
 
+    /// Frees the picture (a window-sized texture); the next cover makes a new one.
+    void release();
+
     /// Commands the picture stands for (0: none).
     [[nodiscard]] std::size_t size() const { return kept_.size(); }
 

@@ -1,5 +1,6 @@
 #include "save_notice.h"
 
+#include "not_saving_words.h"
 #include "notice_overlay.h"
 
 namespace lumo::desktop {
@@ -31,25 +32,7 @@ std::string savingFailedNotice(engine::SaveFailure why) {
 }
 
 std::string notSavingNotice(engine::NotSaving why) {
-    switch (why) {
-        case engine::NotSaving::No:
-            return {};
-        case engine::NotSaving::InUse:
-            return "Already open in another window: not saving";
-        case engine::NotSaving::Unreadable:
-            return "Saved game unreadable: not saving";
-        case engine::NotSaving::Newer:
-            return "Saved by a newer version: not saving";
-        case engine::NotSaving::CannotSetAside:
-            return "Saved game damaged: not saving";
-        case engine::NotSaving::NotAFile:
-            return "Save path is not a file: not saving";
-        case engine::NotSaving::NoLock:
-            return "Cannot lock the saved game: not saving";
-        case engine::NotSaving::ChangedOnDisk:
-            return "Saved game changed elsewhere: not saving";
-    }
-    return {};
+    return notSavingWords(why, "window");
 }
 
 void announceSaving(const engine::SettingsStore& store) {

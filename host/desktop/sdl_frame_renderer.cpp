@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 #include "changed_frames.h"
 #include "engine/stage.h"
@@ -182,6 +184,17 @@ SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* target)
 
 SdlFrameRenderer::~SdlFrameRenderer() {
     if (white_ != nullptr) SDL_DestroyTexture(white_);
+}
+
+void SdlFrameRenderer::dropSpeedCaches(const engine::DrawList& onScreen) {
+    if (snapshot_) snapshot_->release();
+    // The copies are keyed by their pictures' pixels, which go next.
+    if (transformed_) transformed_->clear();
+    std::unordered_set<std::string> shown;
+    for (const engine::DrawCommand& c : onScreen.commands) {
+        if (c.kind == engine::DrawKind::Image) shown.insert(c.image);
+    }
+    images_.keepOnly(shown);
 }
 
 void SdlFrameRenderer::present(const engine::DrawList& list, engine::Size2 designSize,

@@ -42,6 +42,13 @@ public:
     [[nodiscard]] SDL_Rect coverage(const engine::DrawCommand& c, engine::Size2 designSize,
                                     engine::Vec2 visibleOrigin);
 
+    /// Frees what only speeds up the next frames (the window-sized picture of a frame's steady
+    /// start, the scaled and turned copies of pictures) and the pictures `onScreen` does not
+    /// show: for a window that stays still.
+    void dropSpeedCaches(const engine::DrawList& onScreen);
+    /// Pictures held decoded.
+    [[nodiscard]] std::size_t picturesHeld() const { return images_.loaded(); }
+
     /// The fit of the frame in the output used by the last draw.
     [[nodiscard]] const host::FrameFit& fit() const { return fit_; }
 

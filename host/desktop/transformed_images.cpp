@@ -45,9 +45,14 @@ std::size_t TransformedImages::KeyHash::operator()(const Key& k) const {
 }
 
 TransformedImages::~TransformedImages() {
+    clear();
+}
+
+void TransformedImages::clear() {
     for (auto& [key, copy] : copies_) {
         if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
     }
+    copies_.clear();
 }
 
 bool TransformedImages::draw(const SDL_Surface* pixels, SDL_Rect source, const SDL_FPoint (&corners)[4],

@@ -34,6 +34,9 @@ public:
     /// small upright ones, kept for kSmallCopyFrames (at most 1 MB in all).
     void endFrame();
 
+    /// Forgets every copy.
+    void clear();
+
     [[nodiscard]] std::size_t size() const { return copies_.size(); }
 
     static constexpr int kSmallCopyPixels = 64 * 64;

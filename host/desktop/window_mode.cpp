@@ -151,6 +151,11 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
     HowToPlay help;
     attachKeyboardPlay(events, keyboard, &java, &help);
     FramePacing pacing;
+    // A window that has drawn nothing for a second gives back what only speeds up drawing
+    // (not sooner: a drag or a tap pauses between its events too).
+    const Uint64 settleTicks = SDL_GetPerformanceFrequency();
+    Uint64 lastDrawnAt = SDL_GetPerformanceCounter();
+    bool settled = false;
     Uint64 previous = SDL_GetPerformanceCounter();
     bool open = true;
     while (open && !stage.mainLoopEnded()) {
@@ -186,6 +191,21 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
             // The bench's own steps are due too.
             const double left = bench->untilNext(monotonicSeconds());
             next.wait = std::min(next.wait.value_or(left), left);
+        }
+        // Only a drawn frame fills the caches again.
+        if (drawn) {
+            lastDrawnAt = start;
+            settled = false;
+        } else if (!settled) {
+            const Uint64 stillFor = start - lastDrawnAt;
+            if (stillFor >= settleTicks) {
+                renderer.dropSpeedCaches(frames.lastDrawn());
+                returnFreePages();
+                settled = true;
+            } else if (next.sleeping) {
+                const double left = seconds(settleTicks - stillFor);
+                next.wait = std::min(next.wait.value_or(left), left);
+            }
         }
         previous = waitForNextFrame(next, pacing, start);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "not_saving_words.h"
 #include "page_imports.h"
 
 namespace lumo::web {
@@ -40,6 +41,17 @@ bool BrowserStore::changed() {
 void BrowserStore::persist() {
     persisting_ = true;
     pagePersistStore();
+}
+
+std::string BrowserStore::notSavingLine(engine::NotSaving why) {
+    return notSavingWords(why, "tab");
+}
+
+void BrowserStore::announce(const engine::SettingsStore& settings) {
+    if (settings.notSaving() == announced_) return;
+    announced_ = settings.notSaving();
+    const std::string line = notSavingLine(announced_);
+    if (!line.empty()) pageNotice(line.c_str());
 }
 
 void BrowserStore::persisted(bool /*ok*/) {

@@ -4,7 +4,11 @@
 // store's flush writes the file; the host then sees the folder change and has it copied
 // to IndexedDB in one transaction, holding the game until the page answers: landed, or
 // failed (the page's answer always comes, and it retries a failed copy by itself).
+// When the settings store will not save (its file unreadable, damaged, of a newer build...)
+// the page says why, once, as the desktop does.
 #include <string>
+
+#include "engine/settings.h"
 
 namespace lumo::web {
 
@@ -23,9 +27,16 @@ public:
     /// While true, the game waits: nothing the player does reaches it yet.
     [[nodiscard]] bool persisting() const { return persisting_; }
 
+    /// The page's words for a store that will not save; empty when it saves.
+    [[nodiscard]] static std::string notSavingLine(engine::NotSaving why);
+    /// Shows the line for the store's reason when that reason changed (at its opening, or
+    /// when it stops saving while playing); cheap enough for every frame.
+    void announce(const engine::SettingsStore& settings);
+
 private:
     std::string lastLook_;
     bool persisting_ = false;
+    engine::NotSaving announced_ = engine::NotSaving::No;
 };
 
 }  // namespace lumo::web

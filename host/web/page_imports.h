@@ -22,6 +22,9 @@ void pageLog(int level, const char* message, int length);
 void pageAudio(const char* what, const char* path, int loop, float a, float b, float c);
 // The store: copies /save to IndexedDB.
 void pagePersistStore();
+/// A notice on the page (page/lumo-messages.js) for as long as its own word that this
+/// browser keeps nothing.
+void pageNotice(const char* text);
 // The Java side (page/lumo-java.js): a call's int result (0 for a void method), and the
 // next event it posts (0 when none waits).
 int callPageJava(const char* name, const char* argumentsJson, int scripted);

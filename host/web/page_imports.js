@@ -18,6 +18,7 @@ mergeInto(LibraryManager.library, {
   },
 
   pagePersistStore: function () { Module["lumoPage"].store.persist(); },
+  pageNotice: function (text) { Module["lumoMessages"].notice(UTF8ToString(text), 8000); },
 
   callPageJava: function (name, argumentsJson, scripted) {
     return Module["lumoPage"].java.call(UTF8ToString(name), JSON.parse(UTF8ToString(argumentsJson)), scripted !== 0);

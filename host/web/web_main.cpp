@@ -3,11 +3,13 @@
 // exported functions below, all on its one thread.
 #include <emscripten.h>
 
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/SceneSearch.h"
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
@@ -77,6 +79,21 @@ EMSCRIPTEN_KEEPALIVE const float* lumo_test_design_to_canvas(float x, float y) {
     const lumo::host::FrameFit& fit = page->renderer().fit();
     point[0] = fit.offsetX + frame.x * fit.zoom;
     point[1] = fit.offsetY + frame.y * fit.zoom;
+    return point;
+}
+
+/// Test mode only: the centre of the topmost shown widget `name` in design units; NaN
+/// when there is none. Lets a test tap a button with a real touch.
+EMSCRIPTEN_KEEPALIVE const float* lumo_test_widget_centre(const char* name) {
+    static float point[2] = {0, 0};
+    point[0] = point[1] = std::numeric_limits<float>::quiet_NaN();
+    const engine::Scene* running = engine::Stage::shared().runningScene();
+    if (!scenario || running == nullptr) return point;
+    if (const engine::ui::Widget* widget = SceneSearch::topmostShownWidget(*running, name)) {
+        const engine::Vec2 centre = SceneSearch::worldCentre(*widget);
+        point[0] = centre.x;
+        point[1] = centre.y;
+    }
     return point;
 }
 

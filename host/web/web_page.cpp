@@ -53,6 +53,7 @@ WebPage::WebPage(int width, int height) {
     engine::Assets::shared().setRoot("/");
     engine::SettingsStore::shared().open(BrowserStore::settingsPath());
     store_.changed();  // what IndexedDB gave back is already there
+    store_.announce(engine::SettingsStore::shared());
 
     renderer_.setCanvasSize(width, height);
     engine::Stage::shared().createView(GameConfig::viewName, launchFrame(width, height), 1.0f);
@@ -117,6 +118,7 @@ double WebPage::step(float dt) {
     }
     keyboard_.frame();
     holdForStore();
+    store_.announce(engine::SettingsStore::shared());
     draw();
     announce();
     if (store_.persisting()) return kSleep;

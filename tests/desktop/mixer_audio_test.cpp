@@ -110,6 +110,52 @@ TEST_F(MixerAudioTest, EffectsPlayAtGainTimesEffectsVolume) {
     EXPECT_EQ(Mix_VolumeChunk(Mix_GetChunk(channel), -1), 32);  // 0.5 x 0.5 of 128
 }
 
+// Muted or paused music costs the audio thread nothing: the stream stops, and with no effect
+// sounding the device stops asking for samples; an effect starts it again.
+TEST_F(MixerAudioTest, NothingToHearPausesTheMusicAndTheDevice) {
+    // The mixer's device is the one open device.
+    const auto deviceStatus = [] {
+        for (SDL_AudioDeviceID id = 2; id < 64; ++id) {
+            const SDL_AudioStatus s = SDL_GetAudioDeviceStatus(id);
+            if (s != SDL_AUDIO_STOPPED) return s;
+        }
+        return SDL_AUDIO_STOPPED;
+    };
+    struct Case {
+        const char* what;
+        bool pausedByGame;
+        float volume;
+        bool musicPaused;
+        SDL_AudioStatus device;
+    };
+    const Case table[] = {
+        {"playing", false, 0.5f, false, SDL_AUDIO_PLAYING},
+        {"muted", false, 0.0f, true, SDL_AUDIO_PAUSED},
+        {"paused", true, 0.5f, true, SDL_AUDIO_PAUSED},
+        {"paused and muted", true, 0.0f, true, SDL_AUDIO_PAUSED},
+    };
+    for (const Case& c : table) {
+        audio_->playMusic(tone_, true);
+        audio_->setMusicVolume(c.volume);
+        if (c.pausedByGame) audio_->pauseMusic();
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.musicPaused) << c.what;
+        EXPECT_EQ(deviceStatus(), c.device) << c.what;
+        audio_->resumeMusic();
+    }
+
+    audio_->setMusicVolume(0.0f);
+    audio_->playEffect(tone_, false, 1, 0, 1);
+    EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "an effect plays while the music is muted";
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    audio_->setMusicVolume(0.5f);
+    EXPECT_EQ(Mix_PausedMusic(), 0) << "unmuted, the music goes on";
+
+    audio_->stopMusic();
+    Mix_HaltChannel(-1);
+    audio_->setMusicVolume(0.5f);
+    EXPECT_EQ(deviceStatus(), SDL_AUDIO_PAUSED) << "no music and no effect";
+}
+
 TEST_F(MixerAudioTest, MissingFilesAreSkipped) {
     audio_->playMusic((dir_.path() / "none.mp3").string(), true);
     audio_->playEffect((dir_.path() / "none.mp3").string(), false, 1, 0, 1);

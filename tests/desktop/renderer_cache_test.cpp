@@ -156,6 +156,29 @@ TEST_P(RendererCaches, AChangedAreaDrawnAloneMatchesTheWholeFrame) {
     EXPECT_EQ(differences(partly, whole, where), 0) << "differs at" << where;
 }
 
+// A window that fell still drops its caches and the pictures it does not show; the count-up
+// that follows draws the label's area alone over what is on screen, decoding them again.
+TEST_F(RendererCaches, AnAreaDrawnAfterTheCachesWereDroppedMatchesTheWholeFrame) {
+    for (int frame = 0; frame < 3; ++frame) drawAndCopy(base_);
+    renderer_->dropSpeedCaches(base_);
+    EXPECT_EQ(renderer_->picturesHeld(), 1u) << "the picture on screen stays";
+    renderer_->dropSpeedCaches(engine::DrawList{});
+    EXPECT_EQ(renderer_->picturesHeld(), 0u) << "a picture off screen goes";
+    engine::DrawList changed = base_;
+    changed.commands[2].colour = {0, 255, 255, 255};  // the turned picture, tinted
+    const engine::View& view = engine::Stage::shared().view();
+    SDL_Rect area = renderer_->coverage(changed.commands[2], view.visibleSize(), view.visibleOrigin());
+    ASSERT_GT(area.w, 0);
+    renderer_->draw(changed, view.visibleSize(), view.visibleOrigin(), &area);
+    SDL_RenderFlush(sdlRenderer_);
+    const auto* first = static_cast<const Uint32*>(surface_->pixels);
+    const std::vector<Uint32> partly(first, first + surface_->w * surface_->h);
+
+    renderer_ = std::make_unique<SdlFrameRenderer>(sdlRenderer_);
+    std::string where;
+    EXPECT_EQ(differences(partly, drawAndCopy(changed), where), 0) << "differs at" << where;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Renderer, RendererCaches,
     ::testing::Values(

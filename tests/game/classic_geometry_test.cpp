@@ -99,6 +99,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, ClassicGeometryTest,
                              return std::string(info.param.name);
                          });
 
+// A Java side that answers a banner of 0 pixels (the page's) gets no strip for it.
+TEST_F(SceneTestFixture, NoBannerLaysNoBackdrop) {
+    launch();
+    GameManage::shared().bannerHeight = 0;
+    openScene();
+    EXPECT_NE(spriteNamed(scene, "lumo_bg.jpg"), nullptr);
+    EXPECT_EQ(spriteNamed(scene, "adbg.png"), nullptr);
+}
+
 struct PointCase {
     engine::Vec2 point;
     int row, col;

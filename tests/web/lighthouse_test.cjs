@@ -1,13 +1,13 @@
 // The page as the web's own judges score it: Lighthouse (mobile, its default throttling) on
 // the page as served, with the goals below per category, in Debian's Chromium. A shared
 // machine's load moves the performance score by several points from run to run, so each
-// category counts with its median over three runs (as Lighthouse's own guidance does).
+// category counts with its median over five runs (as Lighthouse's own guidance does).
 "use strict";
 const path = require("path");
 const h = require("./harness.cjs");
 
 const GOALS = { performance: 95, accessibility: 100, "best-practices": 100, seo: 100 };
-const RUNS = 3;
+const RUNS = 5;
 const median = (values) => [...values].sort((a, b) => a - b)[(values.length - 1) >> 1];
 
 /** One Lighthouse run of `url`: each category's score (0..100) and the audits that failed. */

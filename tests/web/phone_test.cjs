@@ -182,6 +182,36 @@ const waitForMenu = async (page) => {
         await other.close();
       }
     }],
+    ["a frame drawn from the kept snapshots has the pixels of the same frame drawn from nothing", async () => {
+      const page = await openWith(context, server.url, null, { test: true });
+      const mismatches = await page.evaluate(() => {
+        // 40 filled boxes; each frame changes the box at `at` (and none when at < 0).
+        const frame = (at, shade) => {
+          const f = new Float32Array(LumoDraw.HEADER + 40 * LumoDraw.STRIDE);
+          f.set([64, 64, 0, 0, 64, 64]);
+          for (let i = 0; i < 40; ++i) {
+            const p = LumoDraw.HEADER + i * LumoDraw.STRIDE;
+            f.set([1, 0, 0, 0, 0, 0, 1, 0, 0, 1, (i * 7) % 56, (i * 3) % 56, 8, 8, (i * 6) % 256, i === at ? shade : 90, 40, 255], p);
+          }
+          return f;
+        };
+        const canvas = () => Object.assign(document.createElement("canvas"), { width: 64, height: 64 });
+        const kept = new LumoDraw(canvas());
+        const found = [];
+        // Runs that grow, break early, break late, grow back: every way a snapshot is kept or dropped.
+        [[-1, 0], [-1, 0], [30, 200], [30, 200], [12, 10], [35, 60], [5, 250], [-1, 0], [20, 20], [-1, 0]].forEach(([at, shade], n) => {
+          const f = frame(at, shade);
+          kept.draw(f, 0, 40);
+          const fresh = new LumoDraw(canvas());
+          fresh.draw(f, 0, 40);
+          const a = kept.context.getImageData(0, 0, 64, 64).data, b = fresh.context.getImageData(0, 0, 64, 64).data;
+          if (a.some((v, i) => v !== b[i])) found.push("frame " + n);
+        });
+        return found;
+      });
+      h.check(mismatches.length === 0, "stale pixels in " + mismatches.join(", "));
+      await page.close();
+    }],
     ["without OffscreenCanvas the page draws on its own thread and plays", async () => {
       await h.clearStorage(context, server.url);
       const page = await openWith(context, server.url, () => { delete window.OffscreenCanvas; }, { test: true });

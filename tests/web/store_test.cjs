@@ -1,6 +1,7 @@
 // The saved game in the browser: a reload or a tab closed and opened again resumes the
 // same board, score and tray, also when the tab goes during a save; the sound switch
-// survives a reload, and so do the best scores, kept in the store; and two tabs at once leave the record of the last one to save, whole.
+// survives a reload, and so do the best scores, kept in the store; two tabs at once leave the record of the last one to save, whole;
+// and a saved game this build must not write over is kept as it is, and the page says why.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -15,6 +16,39 @@ const game = (d) => JSON.stringify({
   record: d.records.matrixdata, score: d.score, tray: d.tray.map((t) => [t.group, t.shapeIndex]),
   board: d.board.map((row) => row.map((cell) => (cell.occupied ? cell.colour : "."))),
 });
+
+/** A settings file as a build of format `version` writes it, its checksum intact. */
+function settingsFile(version, lines) {
+  const text = ["lumo-settings " + version, ...lines].join("\n") + "\n";
+  let crc = 0xffffffff;
+  for (const byte of Buffer.from(text)) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) crc = crc & 1 ? 0xedb88320 ^ (crc >>> 1) : crc >>> 1;
+  }
+  return Buffer.from(text + "checksum " + ((crc ^ 0xffffffff) >>> 0).toString(16).padStart(8, "0") + "\n");
+}
+
+/** The settings file's record in IndexedDB, as the page keeps it: written, or read back (null when absent). */
+async function settingsRecord(context, url, bytes) {
+  const page = await context.newPage();
+  await page.goto(url + "manifest.webmanifest");
+  const stored = await page.evaluate((put) => new Promise((resolve, reject) => {
+    const request = indexedDB.open("/save", 21);
+    request.onupgradeneeded = () => request.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const t = request.result.transaction(["FILE_DATA"], "readwrite");
+      const records = t.objectStore("FILE_DATA");
+      let found = null;
+      if (put) records.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(put) }, "/save/settings.lumo");
+      else records.get("/save/settings.lumo").onsuccess = (e) => { found = e.target.result ? Array.from(e.target.result.contents) : null; };
+      t.oncomplete = () => { request.result.close(); resolve(found); };
+      t.onerror = t.onabort = () => reject(t.error);
+    };
+  }), bytes ? Array.from(bytes) : null);
+  await page.close();
+  return stored;
+}
 
 async function playOneMove(page, row, col) {
   await page.evaluate((text) => window.lumo.run(text), [savedGame, "seed 5", resume, `drag 1 ${row} ${col}`, "wait 1"].join("\n"));
@@ -90,6 +124,20 @@ async function playOneMove(page, row, col) {
       await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
       const again = await board(["launch", "tap-widget btnpaihang", "step 2"]);
       h.check(/Classic\s*5000/.test(again), "after the reload the board shows " + again);
+      await page.close();
+    }],
+    ["a saved game of a newer build: the page says it is not saving, and the record stays as it was", async () => {
+      await h.clearStorage(browser.context, server.url);
+      const newer = settingsFile(2, ["int soundeffect 0"]);
+      await settingsRecord(browser.context, server.url, newer);
+      const page = await h.openPage(browser.context, server.url);
+      const shown = await page.evaluate(() => lumoMessages.noticeShown());
+      h.check(shown === "Saved by a newer version: not saving", "the notice reads '" + shown + "'");
+      // A game played: its saves must not reach the file.
+      await page.evaluate((text) => window.lumo.run(text), ["seed 5", resume, "drag 1 0 0", "wait 1"].join("\n"));
+      await page.waitForTimeout(500);
+      const kept = await settingsRecord(browser.context, server.url, null);
+      h.check(kept && Buffer.from(kept).equals(newer), "the newer build's file was " + (kept ? "overwritten" : "removed"));
       await page.close();
     }],
     ["two tabs: the last one to save wins, whole", async () => {

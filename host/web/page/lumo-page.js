@@ -279,6 +279,12 @@ const lumoPage = (() => {
       const r = canvas.getBoundingClientRect();
       return [r.left + module.HEAPF32[at] * (r.width / size[0]), r.top + module.HEAPF32[at + 1] * (r.height / size[1])];
     },
+    /** The centre of the shown widget `name` in design units, or null when none is shown. */
+    widgetCentre(name) {
+      const at = module.ccall("lumo_test_widget_centre", "number", ["string"], [String(name)]) >> 2;
+      const point = [module.HEAPF32[at], module.HEAPF32[at + 1]];
+      return Number.isNaN(point[0]) ? null : point;
+    },
     drawnFrames: () => module._lumo_drawn_frames(),
     frames: () => page.frames,
     audio: () => page.audio.state(),
@@ -287,7 +293,9 @@ const lumoPage = (() => {
   });
 
   window.Module = {
-    lumoPage: page, // what the module calls (host/web/page_imports.js)
+    // What the module calls (host/web/page_imports.js).
+    lumoPage: page,
+    lumoMessages,
     noInitialRun: true,
     print: (line) => page.verbose && console.log(line),
     printErr: (line) => console.warn(line),
