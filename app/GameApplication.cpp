@@ -5,11 +5,10 @@
 
 #include "app/ScreenWiring.h"
 #include "bridge/LumoPlatform.h"
-#include "core/CheckedMath.h"
 #include "core/GameConfig.h"
+#include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "core/GameRandom.h"
 #include "core/ScreenFit.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -18,12 +17,12 @@
 #include "engine/puppet.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
-#include "pieces/PendingTileManager.h"
+#include "model/CheckedMath.h"
+#include "model/GameRandom.h"
+#include "model/PendingTileManager.h"
 #include "ui/LumoMainMenuSence.h"
 
 namespace {
-
-std::unique_ptr<GameApplication> theApplication;
 
 constexpr engine::Size2 kWindowPixels{1080.0f, 1920.0f};
 constexpr float kEffectsVolume = 0.5f;
@@ -31,23 +30,26 @@ constexpr float kEffectsVolume = 0.5f;
 void fitDesignResolution() {
     if (!ScreenFit::fitDesignResolution()) return;
     const engine::View& view = engine::Stage::shared().view();
-    GameManage::offsetY = (view.visibleSize().height - ScreenFit::kDesignHeight) * 0.5f;
+    GameManage::shared().offsetY = (view.visibleSize().height - ScreenFit::kDesignHeight) * 0.5f;
 }
 
 void createShapeCatalogue() {
-    // A later launch in the same process keeps the catalogue: pieces may still point into it.
-    if (gEnvObj.tileManager != nullptr) return;
-    gEnvObj.tileManager = new PendingTileManager();
-    gEnvObj.tileManager->init();
+    // A later launch in the same game context keeps the catalogue: pieces may still point into it.
+    if (gEnvObj().tileManager != nullptr) return;
+    gEnvObj().tileManager = new PendingTileManager(GameContext::current().random());
+    gEnvObj().tileManager->init();
 }
 
 }  // namespace
 
 GameApplication* lumoStartLibrary() {
-    theApplication.reset();
-    theApplication = std::make_unique<GameApplication>();
+    GameContext& game = GameContext::current();
+    game.replaceApplication(nullptr);  // the old one goes before the new one is made
+    auto made = std::make_unique<GameApplication>();
+    GameApplication* theApplication = made.get();
+    game.replaceApplication(std::move(made));
     engine::logDebug("lumoStartLibrary: application created");
-    return theApplication.get();
+    return theApplication;
 }
 
 engine::SurfaceAttributes GameApplication::surfaceAttributes() {
@@ -98,7 +100,7 @@ void GameApplication::toMainMenuLayer() {
     // Saturates: a stored count at INT_MAX must not wrap.
     store.setInt("playTimes", checked::saturatingAdd(store.getInt("playTimes", 0), 1));
 
-    GameManage::bannerHeight = LumoPlatform::isSignIn();
+    GameManage::shared().bannerHeight = LumoPlatform::isSignIn();
     LumoPlatform::playAd();
 
     // The start screen: a new scene that becomes the running one, with no transition.
@@ -119,5 +121,5 @@ void GameApplication::enteredBackground() {
 
 void GameApplication::enteredForeground() {
     engine::Stage::shared().startLoop();
-    if (GameManage::MusicOn) engine::Audio::shared().resumeMusic();
+    if (GameManage::shared().MusicOn) engine::Audio::shared().resumeMusic();
 }

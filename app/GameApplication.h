@@ -20,6 +20,6 @@ public:
     static void toMainMenuLayer();
 };
 
-/// The library's start-up entry: creates the one GameApplication of the process (a new
-/// one replaces and deletes the old) and returns it.
+/// The library's start-up entry: creates the GameApplication of the current game context
+/// (core/GameContext.h), which owns it; a new one replaces and deletes the old.
 GameApplication* lumoStartLibrary();

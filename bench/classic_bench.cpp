@@ -8,14 +8,15 @@
 
 #include "app/GameApplication.h"
 #include "board/LumoGameElement.h"
+#include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
 #include "engine/assets.h"
 #include "engine/context.h"
 #include "engine/platform.h"
 #include "engine/stage.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 #include "scenes/classic/LumoClassicSence.h"
 
 namespace {
@@ -32,14 +33,13 @@ public:
 /// The game launched headless on a 1080x1920 view, with a Classic scene running. The
 /// settings store is detached, so saving a move costs no file write.
 class BenchGame {
-    engine::EngineContext engine_;  // made before the game and gone after it
+    GameContext game_;              // made first and gone last: the engine's nodes point into it
+    engine::EngineContext engine_;  // made before the game scene and gone after it
 
 public:
     BenchGame() {
         engine::Platform::shared().setBackend(std::make_unique<SilentPlatform>());
         engine::Assets::shared().setRoot(LUMO_SOURCE_ROOT);
-        resetGameEnv();
-        GameManage::resetProcessState();
         engine::Stage::shared().createView("bench", {1080.0f, 1920.0f}, 1.0f);
         lumoStartLibrary()->launchFinished();
         engine::Scene* holder = engine::Scene::create();
@@ -67,7 +67,7 @@ public:
     }
 
     void deal(std::pair<int, int> a, std::pair<int, int> b, std::pair<int, int> c) {
-        PendingTileManager& shapes = *gEnvObj.tileManager;
+        PendingTileManager& shapes = *gEnvObj().tileManager;
         scene->dealTray({shapes.getTiles(a.first, a.second), shapes.getTiles(b.first, b.second),
                          shapes.getTiles(c.first, c.second)});
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ScriptRunner.h"
+#include "core/GameContext.h"
 #include "engine/context.h"
 
 namespace {
@@ -41,6 +42,7 @@ private:
 void autoplay(benchmark::State& state, const std::string& mode, const std::string& settings) {
     std::ostringstream out;
     std::ostringstream err;
+    const GameContext game;
     const engine::EngineContext engine;
     lumo::script::ScriptRunner runner(lumo::script::RunnerOptions{}, out, err);
     int line = 0;

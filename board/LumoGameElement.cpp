@@ -1,9 +1,9 @@
 #include "board/LumoGameElement.h"
 
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
-#include "core/GameRecords.h"
-#include "core/StringConverter.h"
+#include "model/CheckedMath.h"
+#include "model/GameRecords.h"
+#include "model/StringConverter.h"
 
 namespace {
 constexpr int kColourLayerOrder = 100;

@@ -5,8 +5,8 @@
 // Children, by drawing order: colour layers 100, bomb animation 200, count label 300.
 #include "engine/puppet.h"
 #include "engine/ui/widget.h"
+#include "model/eTileColorType.h"
 #include "pieces/LumoTileSprite.h"
-#include "pieces/eTileColorType.h"
 
 class LumoGameElement : public LumoTileSprite {
 public:

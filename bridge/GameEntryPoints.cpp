@@ -1,25 +1,25 @@
 #include "bridge/GameEntryPoints.h"
 
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "model/CheckedMath.h"
 
 namespace GameEntryPoints {
 
 void videoEvent(int code) {
     switch (code) {
         case kVideoRewarded:
-            GameManage::isRewarded = true;
+            GameManage::shared().isRewarded = true;
             engine::logDebug("video event: reward earned");
             break;
         case kVideoReset:
-            GameManage::isRewarded = false;
+            GameManage::shared().isRewarded = false;
             break;
         case kVideoClosed:
             // Only a reset (4) clears the reward, so a second close repeats the first outcome.
-            if (GameManage::isRewarded) {
+            if (GameManage::shared().isRewarded) {
                 GameManage::doReward();
             } else {
                 GameManage::doRewardClose();

@@ -1,6 +1,6 @@
 #pragma once
 // What the app's Java side tells the game, as plain calls: the exported native methods
-// (app/JavaNativeMethods.h) forward to these, and the runner and the tests call them
+// (java_entry/JavaNativeMethods.h) forward to these, and the runner and the tests call them
 // directly. They do their work at once on the calling thread, which must be the game
 // thread: no locks.
 namespace GameEntryPoints {

@@ -70,7 +70,7 @@ void LumoPlatform::playAd() {
 }
 
 void LumoPlatform::HideBanner() {
-    GameManage::isHiddenBanner = true;
+    GameManage::shared().isHiddenBanner = true;
     callVoid(Utils::HideBanner);
 }
 

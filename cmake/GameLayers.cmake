@@ -3,9 +3,10 @@
 # A layer therefore sees its own headers and, through the layers it links, those below it,
 # and an include of a higher layer's header does not compile. Every header is also
 # compiled on its own within its layer (LAYER_headers), so a header that no source of its
-# layer includes cannot reach upwards either.
+# layer includes cannot reach upwards either. PRIVATE_LINKS are layers the sources use but
+# whose headers the layer's users do not see.
 function(lumo_game_layer layer)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;LINKS;PRIVATE_LINKS")
   set(root "${CMAKE_BINARY_DIR}/layers/${layer}")
   set(sources)
   set(header_checks)
@@ -25,9 +26,9 @@ function(lumo_game_layer layer)
   endforeach()
   add_library(${layer} STATIC ${sources})
   target_include_directories(${layer} PUBLIC "${root}")
-  target_link_libraries(${layer} PUBLIC ${arg_LINKS})
+  target_link_libraries(${layer} PUBLIC ${arg_LINKS} PRIVATE ${arg_PRIVATE_LINKS})
   add_library(${layer}_headers OBJECT ${header_checks})
   target_include_directories(${layer}_headers PRIVATE "${root}")
-  target_link_libraries(${layer}_headers PRIVATE ${arg_LINKS})
+  target_link_libraries(${layer}_headers PRIVATE ${arg_LINKS} ${arg_PRIVATE_LINKS})
   add_dependencies(${layer} ${layer}_headers)
 endfunction()

@@ -1,6 +1,6 @@
 #pragma once
-// The process environment record: how launch, the scenes, the game manager and the
-// continue offer find the shape catalogue and the game scene that exists now.
+// The environment record: how launch, the scenes, the game manager and the continue offer
+// find the shape catalogue and the game scene that exists now. The game context owns it.
 
 #include "core/GameSceneControl.h"
 
@@ -8,7 +8,8 @@ class PendingTileManager;
 
 struct GameEnv {
     void* unused = nullptr;
-    /// Created and filled at launch, lives for the process; pieces keep pointers into it.
+    /// Created and filled at launch, lives as long as the game context (which deletes it);
+    /// pieces keep pointers into it.
     PendingTileManager* tileManager = nullptr;
     /// Set by the Classic scene's constructor, cleared by its destructor.
     GameSceneControl* classicScene = nullptr;
@@ -16,13 +17,8 @@ struct GameEnv {
     GameSceneControl* bombScene = nullptr;
 };
 
-extern GameEnv gEnvObj;
-/// Points at `gEnvObj` from the start.
-extern GameEnv* const gEnv;
+/// The current game context's record (core/GameContext.h).
+GameEnv& gEnvObj();
 
 /// Ends the game in the game scene that exists now: the Classic one, then the Bomb one.
 void showGameOverInExistingScenes();
-
-/// For tests: deletes the catalogue and forgets both scenes. No piece node may still
-/// refer to the catalogue (reset the stage first).
-void resetGameEnv();

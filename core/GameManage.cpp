@@ -4,13 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/CheckedMath.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
+#include "model/CheckedMath.h"
 
 namespace {
-
-GameManage* instance = nullptr;
 
 constexpr float kMusicVolumeOn = 0.2f;
 
@@ -43,37 +41,22 @@ std::tm localNow() {
 
 }  // namespace
 
-bool GameManage::MusicOn = true;
-bool GameManage::SoundOn = true;
-int GameManage::bannerHeight = 0;
-int GameManage::TotalScore = 0;
-float GameManage::offsetY = 0.0f;
-bool GameManage::isHiddenBanner = false;
-PlayerData GameManage::playerData{};
-MatrixData GameManage::playerMatrixData = MatrixData::initial();
-BombMatrixData GameManage::playerBombMatrixData{};
-bool GameManage::bBombLayer = false;
-bool GameManage::isRewarded = false;
-
-GameManage::~GameManage() {
-    if (instance == this) instance = nullptr;
-}
-
 GameManage* GameManage::getInstance() {
-    if (instance == nullptr) {
-        instance = new GameManage();  // the process keeps its one reference
+    GameManage& manage = shared();
+    if (!manage.switchesRead_) {
+        manage.switchesRead_ = true;
         initGame();
     }
-    return instance;
+    return &manage;
 }
 
 void GameManage::initGame() {
-    SoundOn = switchIsOn("soundeffect");
-    MusicOn = switchIsOn("soundmusic");
+    shared().SoundOn = switchIsOn("soundeffect");
+    shared().MusicOn = switchIsOn("soundmusic");
 }
 
 void GameManage::playSoundEffect(const std::string& name) {
-    if (!SoundOn) return;
+    if (!shared().SoundOn) return;
     engine::Audio::shared().playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
 
@@ -85,19 +68,21 @@ void GameManage::playMusic(const std::string& name, bool loop) {
 }
 
 void GameManage::applyMusicVolume() {
-    engine::Audio::shared().setMusicVolume(MusicOn ? kMusicVolumeOn : 0.0f);
+    engine::Audio::shared().setMusicVolume(shared().MusicOn ? kMusicVolumeOn : 0.0f);
 }
 
 void GameManage::loadData() {
-    loadRecord("data", playerData);
-    loadRecord("matrixdata", playerMatrixData);
-    loadRecord("bombmatrixdata", playerBombMatrixData);
+    GameManage& manage = shared();
+    loadRecord("data", manage.playerData);
+    loadRecord("matrixdata", manage.playerMatrixData);
+    loadRecord("bombmatrixdata", manage.playerBombMatrixData);
 }
 
 void GameManage::saveData() {
-    storeRecord("data", playerData);
-    storeRecord("matrixdata", playerMatrixData);
-    storeRecord("bombmatrixdata", playerBombMatrixData);
+    const GameManage& manage = shared();
+    storeRecord("data", manage.playerData);
+    storeRecord("matrixdata", manage.playerMatrixData);
+    storeRecord("bombmatrixdata", manage.playerBombMatrixData);
     flushSettings();
 }
 
@@ -107,41 +92,48 @@ void GameManage::flushSettings() {
 }
 
 void GameManage::addGameTimes(int n) {
+    PlayerData& playerData = shared().playerData;
     // Saturates: the stored count may hold anything.
     playerData.gameTimes = checked::saturatingAdd(playerData.gameTimes, n);
     saveData();
 }
 
 void GameManage::setGameMaxScore(int score) {
+    PlayerData& playerData = shared().playerData;
     if (playerData.maxScore >= score) return;
     playerData.maxScore = score;
     saveData();
 }
 
 void GameManage::setBombGameMaxScore(int score) {
+    PlayerData& playerData = shared().playerData;
     if (playerData.bombMaxScore >= score) return;
     playerData.bombMaxScore = score;
     saveData();
 }
 
 bool GameManage::validMatrixData() {
+    MatrixData& playerMatrixData = shared().playerMatrixData;
     if (playerMatrixData.score > 0) return true;
     return std::any_of(std::begin(playerMatrixData.cells), std::end(playerMatrixData.cells),
                        [](std::int32_t cell) { return cell != kEmptyCell; });
 }
 
 bool GameManage::validBombMatrixData() {
+    BombMatrixData& playerBombMatrixData = shared().playerBombMatrixData;
     if (playerBombMatrixData.score > 0) return true;
     return std::any_of(std::begin(playerBombMatrixData.cells), std::end(playerBombMatrixData.cells),
                        [](const BombCell& cell) { return cell.colour != kEmptyCell; });
 }
 
 void GameManage::resetMatrixData() {
+    MatrixData& playerMatrixData = shared().playerMatrixData;
     playerMatrixData = MatrixData::initial();
     saveData();
 }
 
 void GameManage::resetBombMatrixData() {
+    BombMatrixData& playerBombMatrixData = shared().playerBombMatrixData;
     const std::int32_t movesSinceBomb = playerBombMatrixData.movesSinceBomb;
     playerBombMatrixData = BombMatrixData();
     playerBombMatrixData.movesSinceBomb = movesSinceBomb;
@@ -170,20 +162,4 @@ void GameManage::writeAwardTime(const std::tm& now) {
     store.setInt("awardyear", now.tm_year + 1900);
     store.setInt("awardmonth", now.tm_mon + 1);
     store.setInt("awardday", now.tm_mday);
-}
-
-void GameManage::resetProcessState() {
-    MusicOn = true;
-    SoundOn = true;
-    bannerHeight = 0;
-    TotalScore = 0;
-    offsetY = 0.0f;
-    isHiddenBanner = false;
-    playerData = PlayerData{};
-    playerMatrixData = MatrixData::initial();
-    playerBombMatrixData = BombMatrixData();
-    bBombLayer = false;
-    isRewarded = false;
-    if (instance != nullptr) instance->release();
-    instance = nullptr;
 }

@@ -1,36 +1,38 @@
 #pragma once
-// The process-wide game manager: sound switches, best scores, the saved games and the
-// values launch computes for the layouts. Nearly everything is class-wide; the one
-// instance exists so that the switches are read from the settings store once.
+// The game manager: sound switches, best scores, the saved games and the values launch
+// computes for the layouts. Its state is the game context's (core/GameContext.h), reached
+// as `GameManage::shared().playerMatrixData`; the functions are class-wide and work on it.
 #include <ctime>
 #include <string>
 
-#include "core/GameRecords.h"
-#include "engine/object.h"
+#include "model/GameRecords.h"
 
-class GameManage : public engine::Object {
+class GameManage {
 public:
-    ~GameManage() override;
+    GameManage(const GameManage&) = delete;
+    GameManage& operator=(const GameManage&) = delete;
 
-    // --- class-wide state (initial values in GameManage.cpp) ------------------------
-    static bool MusicOn;
-    static bool SoundOn;
+    // --- the state (a new process's values) -----------------------------------------
+    bool MusicOn = true;
+    bool SoundOn = true;
     /// Banner height in screen pixels, from the Java side at launch.
-    static int bannerHeight;
+    int bannerHeight = 0;
     /// Final score of the game that has just ended.
-    static int TotalScore;
+    int TotalScore = 0;
     /// Vertical layout offset in design units on tall screens.
-    static float offsetY;
-    static bool isHiddenBanner;
-    static PlayerData playerData;
-    static MatrixData playerMatrixData;
-    static BombMatrixData playerBombMatrixData;
+    float offsetY = 0.0f;
+    bool isHiddenBanner = false;
+    PlayerData playerData{};
+    MatrixData playerMatrixData = MatrixData::initial();
+    BombMatrixData playerBombMatrixData{};
     /// Mode the main menu started last: false Classic, true Bomb.
-    static bool bBombLayer;
+    bool bBombLayer = false;
     /// The rewarded video has reported its reward since it was opened.
-    static bool isRewarded;
+    bool isRewarded = false;
 
-    /// The one manager; the first call creates it and reads the switches.
+    /// The current game context's manager.
+    static GameManage& shared();
+    /// The current context's manager; the first call in a context reads the switches.
     static GameManage* getInstance();
     /// Reads the two switches again ("soundeffect", "soundmusic"; 1 means on).
     static void initGame();
@@ -74,10 +76,8 @@ public:
     /// The rewarded video closed without its reward: the existing game scene ends the game.
     static void doRewardClose();
 
-    /// For tests: puts every class-wide value back to its process-start value (records
-    /// included) and drops the instance, so the next getInstance reads the switches again.
-    static void resetProcessState();
-
 private:
+    friend class GameContext;
     GameManage() = default;
+    bool switchesRead_ = false;
 };

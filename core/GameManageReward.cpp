@@ -3,8 +3,8 @@
 #include "core/GameManage.h"
 
 void GameManage::doReward() {
-    if (gEnvObj.classicScene != nullptr) gEnvObj.classicScene->onVideoReward();
-    if (gEnvObj.bombScene != nullptr) gEnvObj.bombScene->onVideoReward();
+    if (gEnvObj().classicScene != nullptr) gEnvObj().classicScene->onVideoReward();
+    if (gEnvObj().bombScene != nullptr) gEnvObj().bombScene->onVideoReward();
 }
 
 void GameManage::doRewardClose() {

@@ -4,11 +4,6 @@
 
 namespace GameScreens {
 
-Makers& makers() {
-    static Makers theMakers;
-    return theMakers;
-}
-
 void fadeToMainMenu() {
     if (makers().mainMenuScene == nullptr) return;
     engine::Scene* scene = makers().mainMenuScene();

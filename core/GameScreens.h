@@ -23,7 +23,7 @@ struct Makers {
     engine::Layer* (*continueOffer)() = nullptr;
 };
 
-/// The makers in use; the app sets them before the first screen is shown.
+/// The current game context's makers; the app sets them before the first screen is shown.
 Makers& makers();
 
 /// What `maker` makes, or null when it is empty.

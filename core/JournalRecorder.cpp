@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "board/GameReplay.h"
+#include "core/GameContext.h"
 #include "core/GameEnv.h"
-#include "core/GameRandom.h"
 #include "engine/settings.h"
-#include "pieces/PendingTileManager.h"
+#include "model/GameRandom.h"
+#include "model/GameReplay.h"
+#include "model/PendingTileManager.h"
 
 namespace {
 std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
@@ -16,8 +17,8 @@ std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin
 GameJournal::Generator JournalRecorder::currentGenerator() {
     const GameRandom::Generator& random = GameRandom::shared();
     GameJournal::Generator g{random.seedValue(), random.draws(), {}};
-    if (gEnvObj.tileManager != nullptr) {
-        const std::vector<int>& history = gEnvObj.tileManager->history();
+    if (gEnvObj().tileManager != nullptr) {
+        const std::vector<int>& history = gEnvObj().tileManager->history();
         // A draw sees no more than the latest three groups.
         g.history.assign(history.begin(),
                          history.begin() + static_cast<std::ptrdiff_t>(std::min(history.size(), GameJournal::kMaxHistory)));

@@ -7,7 +7,7 @@
 // to send to a score server.
 #include <string>
 
-#include "core/GameJournal.h"
+#include "model/GameJournal.h"
 
 class JournalRecorder {
 public:

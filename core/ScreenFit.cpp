@@ -34,7 +34,7 @@ engine::Vec2 visibleCentre() {
 bool addBackground(engine::Node& layer) {
     const engine::View& view = engine::Stage::shared().view();
     // Without a banner (the page has none) there is nothing to lay a strip under.
-    const bool banner = GameManage::bannerHeight > 0;
+    const bool banner = GameManage::shared().bannerHeight > 0;
     engine::Sprite* backdrop = banner ? engine::Sprite::fromFile("adbg.png") : nullptr;
     if (banner && backdrop == nullptr) return false;
     // The banner's height in pixels turned into design units, by the fixed side.
@@ -43,8 +43,8 @@ bool addBackground(engine::Node& layer) {
         isTallFrame(frame) ? kDesignWidth / frame.width : kDesignHeight / frame.height;
     if (backdrop != nullptr) {
         backdrop->setAnchor({0.0f, 0.0f});
-        backdrop->setScaleY(static_cast<float>(GameManage::bannerHeight * static_cast<double>(unitsPerPixel) +
-                                               kBackdropMargin));
+        backdrop->setScaleY(static_cast<float>(
+            GameManage::shared().bannerHeight * static_cast<double>(unitsPerPixel) + kBackdropMargin));
     }
 
     const engine::Size2 visible = view.visibleSize();

@@ -1,8 +1,8 @@
 #pragma once
 // One square tile of a piece in the tray or under the finger. It shows the neutral
 // "shadow.png" until its piece colours it.
+#include "model/eTileColorType.h"
 #include "pieces/LumoTileSprite.h"
-#include "pieces/eTileColorType.h"
 
 class LumoPendingElement : public LumoTileSprite {
 public:

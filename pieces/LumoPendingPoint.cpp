@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameRecords.h"
 #include "engine/actions.h"
+#include "model/GameRecords.h"
 
 namespace {
 constexpr engine::Vec2 kOrigin{-132.0f, 99.0f};

@@ -3,8 +3,8 @@
 // of its shape, on a 66-unit grid around the node's position. The scenes write homePos,
 // touchRect, shape (before configData) and matchRow/matchCol; the rest is its layout.
 #include "engine/node.h"
+#include "model/LumoPendingHead.h"
 #include "pieces/LumoPendingElement.h"
-#include "pieces/LumoPendingHead.h"
 
 class LumoPendingPoint : public engine::Node {
 public:

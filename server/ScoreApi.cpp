@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
-#include "board/GameReplay.h"
+#include "model/GameReplay.h"
 
 namespace lumo::server {
 namespace {

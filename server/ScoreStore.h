@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameJournal.h"
+#include "model/GameJournal.h"
 
 namespace lumo::server {
 

@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh" --play
 build="$root/build/package"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF >/dev/null
+cmake -S "$root" --preset package >/dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/lumo_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -4,6 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh" --play
 build="$root/build/release"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF >/dev/null
+cmake -S "$root" --preset play >/dev/null
 cmake --build "$build" -j "$(nproc)" --target lumo
 exec "$build/host/desktop/lumo" "$@"

@@ -6,18 +6,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh"
 
+# The configurations are CMakePresets.json's.
 if [ "${LUMO_SANITIZE:-0}" = 1 ]; then
-  build="$root/build/sanitize-clang"
-  flags=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMO_SANITIZE=ON -DLUMO_TESTS=ON
-         -DLUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  preset=sanitize-clang
 else
-  build="$root/build/release"
-  # The play script shares this build; switch the tests and benchmarks back on.
-  flags=(-DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=ON -DLUMO_BENCH=ON)
+  # The play script shares this build; the preset switches the tests and benchmarks back on.
+  preset=release
 fi
-flags+=(-DLUMO_WERROR=ON)
+build="$root/build/$preset"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
+cmake -S "$root" --preset "$preset" >/dev/null
 cmake --build "$build" -j "$jobs"
 # Tests that need a display run headless.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"

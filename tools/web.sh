@@ -37,11 +37,9 @@ stage="$objects/stage"
 out="$root/build/web"
 # The art of res/ in lossless WebP (a third fewer bytes), made by the asset tools.
 /usr/bin/python3 "$root/tools/assets/web_art.py" "$objects/res"
-# -Os: the smallest module (the page is downloaded, and the game's frames are cheap either way).
-flags=(-fwasm-exceptions -Os)
-emcmake cmake -S "$root" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF \
-  -DLUMO_DESKTOP=OFF -DLUMO_WERROR=ON -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$stage" -DLUMO_WEB_RES="$objects/res" >/dev/null
+# The web preset: -Os, the smallest module (the page is downloaded, and the game's frames are
+# cheap either way), into $stage, with the art of $objects/res.
+emcmake cmake -S "$root" --preset web >/dev/null
 # The page's files are copied again on every build: one that went from host/web/page/ goes here too.
 if [ -d "$stage" ]; then
   find "$stage" -maxdepth 1 -type f ! -name lumo.js ! -name lumo.wasm ! -name lumo.data ! -name lumo-sans.woff2 -delete

@@ -1,12 +1,12 @@
 #include "ui/CommonRateMe.h"
 
-#include "core/CheckedMath.h"
 #include "core/GameConfig.h"
 #include "core/GameManage.h"
 #include "engine/platform.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "model/CheckedMath.h"
 #include "ui/ButtonBinding.h"
 #include "ui/MailAddress.h"
 

@@ -5,7 +5,7 @@
 #include "core/GameManage.h"
 
 void Leaderboards::reportBestScoresAndShow() {
-    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::playerData.maxScore);
-    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::playerData.bombMaxScore);
+    LumoPlatform::reportScore(GameConfig::classicLeaderboardId, GameManage::shared().playerData.maxScore);
+    LumoPlatform::reportScore(GameConfig::bombLeaderboardId, GameManage::shared().playerData.bombMaxScore);
     LumoPlatform::showLeaderboards();
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "bridge/LumoPlatform.h"
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
-#include "core/StringConverter.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "model/CheckedMath.h"
+#include "model/StringConverter.h"
 #include "ui/BackKey.h"
 #include "ui/ButtonBinding.h"
 #include "ui/CommonRateMe.h"
@@ -47,13 +47,13 @@ void LumoEndSence::loadLayout() {
         scoreLabel_ = panel_->requireAs<engine::ui::DigitLabel>("curScore");
         if (scoreLabel_ != nullptr) scoreLabel_->setText("0");
         if (auto* best = panel_->requireAs<engine::ui::DigitLabel>("maxScore")) {
-            const PlayerData& record = GameManage::playerData;
-            best->setText(
-                StringConverter::toString(GameManage::bBombLayer ? record.bombMaxScore : record.maxScore));
+            const PlayerData& record = GameManage::shared().playerData;
+            best->setText(StringConverter::toString(GameManage::shared().bBombLayer ? record.bombMaxScore
+                                                                                    : record.maxScore));
         }
     }
 
-    countStep_ = countStepFor(GameManage::TotalScore);
+    countStep_ = countStepFor(GameManage::shared().TotalScore);
     GameManage::playSoundEffect("fk_highscore.mp3");
     startStep();
 
@@ -63,7 +63,7 @@ void LumoEndSence::loadLayout() {
 
 void LumoEndSence::step(float dt) {
     (void)dt;
-    const int total = GameManage::TotalScore;
+    const int total = GameManage::shared().TotalScore;
     if (shownScore_ < total) {
         if (scoreLabel_ != nullptr && scoreLabel_->runningActionCount() == 0) {
             scoreLabel_->runAction(

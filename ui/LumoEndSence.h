@@ -13,7 +13,7 @@ public:
 
     /// Builds the dialog when it is shown and starts the count.
     void onEnter() override;
-    /// Counts the shown score up to `GameManage::TotalScore`.
+    /// Counts the shown score up to `GameManage::shared().TotalScore`.
     void step(float dt) override;
 
     void onBtnClose(engine::Object* sender, engine::ui::TouchEvent event);

@@ -64,12 +64,12 @@ void LumoMainMenuSence::setUpLayout() {
     if (engine::ui::Widget* top = layout_->require("top")) top->setX(visible.width * 0.5f);
     engine::ui::Widget* middle = layout_->require("middle");
     if (middle != nullptr) middle->setX(visible.width * 0.5f);
-    liftBy(layout_->require("Image_4"), GameManage::offsetY);
+    liftBy(layout_->require("Image_4"), GameManage::shared().offsetY);
     if (middle != nullptr) bindMenuButtons(middle);
 }
 
 void LumoMainMenuSence::bindMenuButtons(engine::ui::Widget* middle) {
-    const float lift = GameManage::offsetY;
+    const float lift = GameManage::shared().offsetY;
 
     // The play buttons are optional: a layout may offer only one mode.
     if (auto* play = middle->findAs<engine::ui::Button>("btnplay")) {
@@ -87,11 +87,11 @@ void LumoMainMenuSence::bindMenuButtons(engine::ui::Widget* middle) {
 
     engine::ui::Button* sound = bindButton(middle, "btnsound", this, &LumoMainMenuSence::onBtnSound);
     liftBy(sound, lift);
-    showNormalImage(sound, frame(GameManage::SoundOn ? "sound.png" : "no_sound.png"));
+    showNormalImage(sound, frame(GameManage::shared().SoundOn ? "sound.png" : "no_sound.png"));
 
     engine::ui::Button* music = bindButton(middle, "btnmusic", this, &LumoMainMenuSence::onBtnMusic);
     liftBy(music, lift);
-    showNormalImage(music, frame(GameManage::MusicOn ? "music.png" : "no_music.png"));
+    showNormalImage(music, frame(GameManage::shared().MusicOn ? "music.png" : "no_music.png"));
 
     engine::ui::Button* leaderboard =
         bindButton(middle, "btnpaihang", this, &LumoMainMenuSence::onBtnLeaderBoard);
@@ -127,7 +127,7 @@ void LumoMainMenuSence::onKeyReleased(int keyCode) {
 void LumoMainMenuSence::enterBtnPlayGame(engine::Object* sender, engine::ui::TouchEvent event) {
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
-    GameManage::bBombLayer = false;
+    GameManage::shared().bBombLayer = false;
     GameManage::playSoundEffect("button.mp3");
     GameScreens::fadeToGame(GameScreens::make(GameScreens::makers().classicScene));
 }
@@ -135,7 +135,7 @@ void LumoMainMenuSence::enterBtnPlayGame(engine::Object* sender, engine::ui::Tou
 void LumoMainMenuSence::enterBtnPlayBombGame(engine::Object* sender, engine::ui::TouchEvent event) {
     (void)sender;
     if (event != engine::ui::TouchEvent::Ended) return;
-    GameManage::bBombLayer = true;
+    GameManage::shared().bBombLayer = true;
     GameManage::playSoundEffect("button.mp3");
     GameScreens::fadeToGame(GameScreens::make(GameScreens::makers().bombScene));
 }
@@ -146,11 +146,11 @@ void LumoMainMenuSence::onBtnSound(engine::Object* sender, engine::ui::TouchEven
     auto* button = dynamic_cast<engine::ui::Button*>(sender);
     if (button == nullptr) return;
     engine::SettingsStore& store = engine::SettingsStore::shared();
-    GameManage::SoundOn = !GameManage::SoundOn;
-    engine::Audio::shared().setEffectsVolume(GameManage::SoundOn ? kEffectsVolumeOn : 0.0f);
-    store.setInt("soundeffect", GameManage::SoundOn ? 1 : 0);
+    GameManage::shared().SoundOn = !GameManage::shared().SoundOn;
+    engine::Audio::shared().setEffectsVolume(GameManage::shared().SoundOn ? kEffectsVolumeOn : 0.0f);
+    store.setInt("soundeffect", GameManage::shared().SoundOn ? 1 : 0);
     GameManage::flushSettings();
-    showNormalImage(button, frame(GameManage::SoundOn ? "sound.png" : "no_sound.png"));
+    showNormalImage(button, frame(GameManage::shared().SoundOn ? "sound.png" : "no_sound.png"));
 }
 
 void LumoMainMenuSence::onBtnMusic(engine::Object* sender, engine::ui::TouchEvent event) {
@@ -159,14 +159,14 @@ void LumoMainMenuSence::onBtnMusic(engine::Object* sender, engine::ui::TouchEven
     engine::SettingsStore& store = engine::SettingsStore::shared();
     // The music keeps playing while off; the switch only silences it. A return from the
     // background leaves music that was off paused, so switching it on resumes it too.
-    GameManage::MusicOn = !GameManage::MusicOn;
+    GameManage::shared().MusicOn = !GameManage::shared().MusicOn;
     GameManage::applyMusicVolume();
     engine::Audio& audio = engine::Audio::shared();
-    if (GameManage::MusicOn && audio.music().paused) audio.resumeMusic();
-    store.setInt("soundmusic", GameManage::MusicOn ? 1 : 0);
+    if (GameManage::shared().MusicOn && audio.music().paused) audio.resumeMusic();
+    store.setInt("soundmusic", GameManage::shared().MusicOn ? 1 : 0);
     GameManage::flushSettings();
     showNormalImage(dynamic_cast<engine::ui::Button*>(sender),
-                    frame(GameManage::MusicOn ? "music.png" : "no_music.png"));
+                    frame(GameManage::shared().MusicOn ? "music.png" : "no_music.png"));
 }
 
 void LumoMainMenuSence::onBtnLeaderBoard(engine::Object* sender, engine::ui::TouchEvent event) {

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "PlayedGames.h"
-#include "board/GameReplay.h"
-#include "core/GameJournal.h"
+#include "model/GameJournal.h"
+#include "model/GameReplay.h"
 
 namespace {
 

@@ -6,8 +6,9 @@ namespace {
 AppShell* gCurrent = nullptr;
 }  // namespace
 
-// The newest shell is the current one. The game replaces its shell by making the new one
-// before deleting the old, so an old shell's destructor must not clear its successor.
+// The newest shell is the current one. lumoStartLibrary deletes the old shell before it
+// makes the new one; a shell still clears only itself, so one deleted after its successor
+// was made leaves that successor current.
 AppShell::AppShell() {
     gCurrent = this;
 }

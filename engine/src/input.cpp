@@ -131,7 +131,7 @@ struct InputRouter::Impl {
     void refreshOrder() {
         if (depth > 0) return;  // a nested dispatch keeps the outer one's order
         sweepIfIdle();
-        if (orderTree == treeGeneration() && orderVersion == listVersion) return;
+        if (orderTree == stage.treeGeneration() && orderVersion == listVersion) return;
         ranks.clear();
         for (const auto& e : listeners) {
             if (e.alive) ranks.emplace_back(e.owner, -1);
@@ -158,7 +158,7 @@ struct InputRouter::Impl {
         };
         build(listeners, touchOrder);
         build(keys, keyOrder);
-        orderTree = treeGeneration();
+        orderTree = stage.treeGeneration();
         orderVersion = listVersion;
     }
 

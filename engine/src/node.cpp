@@ -10,9 +10,6 @@
 namespace engine {
 
 namespace {
-std::uint64_t gTreeGeneration = 0;
-std::uint64_t gArrivals = 0;
-
 // A detached subtree keeps no actions, steps or touch listeners: nothing of it may fire
 // after the game has let go of it.
 void stopSubtree(Node* node) {
@@ -26,13 +23,6 @@ std::vector<Retained<Node>> snapshot(const std::vector<Node*>& children) {
     return {children.begin(), children.end()};
 }
 }  // namespace
-
-std::uint64_t treeGeneration() {
-    return gTreeGeneration;
-}
-void bumpTreeGeneration() {
-    ++gTreeGeneration;
-}
 
 Node::Node() noexcept : stage_(&Stage::shared()) {
     ++stage_->liveNodes_;
@@ -48,7 +38,7 @@ Node::~Node() {
     stopStep();
     stage_->input().removeAllFor(this);
     --stage_->liveNodes_;
-    bumpTreeGeneration();
+    stage_->bumpTreeGeneration();
 }
 
 // --- properties ---------------------------------------------------------------------
@@ -95,9 +85,9 @@ void Node::setOrder(int order) {
     // A re-ordered node goes on top of the siblings that share its new order.
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    arrival_ = ++gArrivals;
+    arrival_ = ++stage_->arrivals_;
     parent_->insertSorted(this);
-    bumpTreeGeneration();
+    stage_->bumpTreeGeneration();
 }
 
 void Node::markTransformDirty() {
@@ -128,9 +118,9 @@ void Node::addChild(Node* child, int order, int tag) {
     child->parent_ = this;
     child->order_ = order;
     child->tag_ = tag;
-    child->arrival_ = ++gArrivals;
+    child->arrival_ = ++stage_->arrivals_;
     insertSorted(child);
-    bumpTreeGeneration();
+    stage_->bumpTreeGeneration();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -147,7 +137,7 @@ void Node::removeChild(Node* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
-    bumpTreeGeneration();
+    stage_->bumpTreeGeneration();
     if (child->running_) child->onExit();
     stopSubtree(child);
     child->parent_ = nullptr;
@@ -162,7 +152,7 @@ void Node::removeAllChildren() {
     std::vector<Node*> leaving;
     leaving.swap(children_);
     if (leaving.empty()) return;
-    bumpTreeGeneration();
+    stage_->bumpTreeGeneration();
     for (Node* child : leaving) {
         if (child->running_) child->onExit();
         stopSubtree(child);

@@ -73,10 +73,10 @@ Scene* Stage::nextScene() const {
 }
 
 namespace {
-void swapScenes(Retained<Scene>& running, Scene* incoming) {
+void swapScenes(Stage& stage, Retained<Scene>& running, Scene* incoming) {
     Retained<Scene> old = running;
     running = incoming;
-    bumpTreeGeneration();
+    stage.bumpTreeGeneration();
     if (old && old.get() != incoming && old->isRunning()) old->onExit();
     if (!incoming->isRunning()) incoming->onEnter();
     // `old` goes here and takes the scene with it unless someone else holds it.
@@ -90,11 +90,11 @@ void Stage::runScene(Scene* scene) {
     if (transition_) {
         // Finish the fade first, so the scene it brought in leaves the ordinary way.
         std::unique_ptr<Transition> t = std::move(transition_);
-        swapScenes(running_, t->to.get());
+        swapScenes(*this, running_, t->to.get());
     }
     if (scene == running_.get()) return;
     input_->cancelAll();
-    swapScenes(running_, scene);
+    swapScenes(*this, running_, scene);
 }
 
 void Stage::fadeToScene(Scene* scene, float seconds, Colour colour) {
@@ -103,7 +103,7 @@ void Stage::fadeToScene(Scene* scene, float seconds, Colour colour) {
     if (scene == nullptr || &scene->stage() != this) return;
     if (transition_) {
         std::unique_ptr<Transition> t = std::move(transition_);
-        swapScenes(running_, t->to.get());
+        swapScenes(*this, running_, t->to.get());
     }
     if (!running_ || !(seconds > 0.0f)) {
         runScene(scene);
@@ -133,7 +133,7 @@ void Stage::frame(float dt) {
         transition_->elapsed += dt;
         if (transition_->elapsed + kTimeSlack >= transition_->duration) {
             std::unique_ptr<Transition> t = std::move(transition_);
-            swapScenes(running_, t->to.get());
+            swapScenes(*this, running_, t->to.get());
         }
     }
     pool_.drain();

@@ -3,15 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "GameAccess.h"
-#include "RunnerState.h"
-#include "SceneSearch.h"
-#include "engine/stage.h"
+#include "app/GameFace.h"
 
 namespace lumo::host {
 namespace {
-
-namespace game = script::game;
 
 struct WayOut {
     const char* dialog;                   ///< the dialog's class
@@ -29,29 +24,20 @@ const std::vector<WayOut>& waysOut() {
     return ways;
 }
 
-bool press(const engine::Node& root, const char* button) {
-    if (script::topmostShownWidget(root, button) == nullptr) return false;
-    return !script::tapWidgetIn(root, button).has_value();
-}
-
 }  // namespace
 
 bool escapeWayOut() {
-    engine::Stage& stage = engine::Stage::shared();
-    if (stage.inTransition() || stage.runningScene() == nullptr) return false;
-    const std::vector<const engine::Node*> dialogs = game::openDialogs();
-    if (dialogs.empty()) {
+    // Nothing is pressed while a fade runs (the face finds no board and taps nothing then).
+    if (GameFace::dialogsOpen() == 0) {
         // A game with nothing over it: its own pause button.
-        const LumoBoardScene* board = game::runningBoardScene();
-        return board != nullptr && press(*stage.runningScene(), "btnreplay");
+        return GameFace::boardLayer() != nullptr && GameFace::pressShownButton("btnreplay");
     }
-    const engine::Node& top = *dialogs.back();
-    const char* name = game::gameClassName(top);
+    const char* name = GameFace::topDialogName();
     if (name == nullptr) return false;
     for (const WayOut& way : waysOut()) {
         if (std::string(name) != way.dialog) continue;
         for (const char* button : way.buttons) {
-            if (press(top, button)) return true;
+            if (GameFace::pressShownButton(button)) return true;
         }
         return false;
     }

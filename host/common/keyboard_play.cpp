@@ -1,21 +1,18 @@
 #include "keyboard_play.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "GameAccess.h"
-#include "board/BoardRules.h"
-#include "core/GameRecords.h"
+#include "app/GameFace.h"
 #include "engine/stage.h"
 #include "escape_key.h"
-#include "pieces/LumoPendingPoint.h"
-#include "scenes/common/LumoBoardScene.h"
+#include "model/GameRecords.h"
 
 namespace lumo::host {
 namespace {
 
-namespace game = script::game;
 /// Frames between picking a piece up and moving it: its lift (0.06 s) is over by then.
 constexpr long kLiftFrames = 6;
 constexpr float kCursorLine = 6.0f;
@@ -23,11 +20,6 @@ constexpr engine::Colour kCursorColour{255, 210, 90, 255};
 constexpr engine::Colour kNoFitColour{235, 80, 80, 255};
 /// Over the pieces and the preview, under the dialogs.
 constexpr int kCursorOrder = 5000;
-
-engine::Vec2 centreOf(const engine::Node& node) {
-    const engine::Size2 size = node.contentSize();
-    return node.toWorld({size.width * 0.5f, size.height * 0.5f});
-}
 
 /// A frame around each cell the held piece would cover, in the board scene's units: gold
 /// where the piece fits, red where it does not (the drop would send it home).
@@ -67,32 +59,6 @@ private:
     bool fits_ = true;
 };
 
-/// The tray's piece standing in the slot-th third (0 left, 2 right) of the board's width: the
-/// tray drops pieces as they are placed, so their order alone would shift under the keys.
-LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
-    const float left = scene.getPointByRowCol(0, 0).x - kCellSize * 0.5f;
-    const float right = scene.getPointByRowCol(0, kBoardCols - 1).x + kCellSize * 0.5f;
-    const float third = (right - left) / 3.0f;
-    for (LumoPendingPoint* piece : scene.tray) {
-        if (piece == nullptr || piece->parent() != &scene) continue;
-        const int at = std::clamp(static_cast<int>((piece->touchRect.centre().x - left) / third), 0, 2);
-        if (at == slot) return piece;
-    }
-    return nullptr;
-}
-
-/// The filled cells of the piece's shape as (row, col) offsets from its anchor cell.
-std::vector<std::pair<int, int>> cellOffsets(const LumoPendingPoint& piece) {
-    std::vector<std::pair<int, int>> offsets;
-    if (piece.shape == nullptr) return offsets;
-    for (int r = 0; r < LumoPendingHead::kSize; ++r) {
-        for (int c = 0; c < LumoPendingHead::kSize; ++c) {
-            if (piece.shape->hasTile(r, c)) offsets.emplace_back(r - piece.anchorRow, c - piece.anchorCol);
-        }
-    }
-    return offsets;
-}
-
 }  // namespace
 
 KeyboardPlay::~KeyboardPlay() {
@@ -100,8 +66,7 @@ KeyboardPlay::~KeyboardPlay() {
 }
 
 bool KeyboardPlay::gameTakesKeys() {
-    const engine::Stage& stage = engine::Stage::shared();
-    return !stage.inTransition() && game::runningBoardScene() != nullptr && game::openDialogs().empty();
+    return GameFace::boardTakesPlay();
 }
 
 bool KeyboardPlay::keyDown(PlayKey key) {
@@ -139,16 +104,15 @@ bool KeyboardPlay::keyDown(PlayKey key) {
 }
 
 void KeyboardPlay::pick(int slot) {
-    LumoBoardScene* scene = game::runningBoardScene();
-    LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
-    if (piece == nullptr) return;
+    const std::optional<engine::Vec2> home = GameFace::trayPiecePoint(slot);
+    if (!home) return;
     slot_ = slot;
-    piece_ = piece;
-    reach_ = reachOf(*piece);
+    cells_ = GameFace::pieceCells(slot);
+    reach_ = reachOf(cells_);
     keepOnBoard();
     framesHeld_ = 0;
     lifted_ = false;
-    start_ = scene->toWorld(piece->touchRect.centre());
+    start_ = *home;
     touch_ = start_;
     engine::Stage::shared().touchDesign(engine::TouchPhase::Began, kKeyboardTouch, start_);
     placeCursor();
@@ -170,15 +134,15 @@ void KeyboardPlay::drop() {
 
 void KeyboardPlay::forget() {
     slot_ = -1;
-    piece_ = nullptr;
+    cells_.clear();
     lifted_ = false;
     if (cursor_) cursor_->removeFromParent();
     cursor_ = nullptr;
 }
 
-KeyboardPlay::Reach KeyboardPlay::reachOf(const LumoPendingPoint& piece) {
+KeyboardPlay::Reach KeyboardPlay::reachOf(const std::vector<std::pair<int, int>>& cells) {
     Reach reach;
-    for (const auto& [dr, dc] : cellOffsets(piece)) {
+    for (const auto& [dr, dc] : cells) {
         reach.firstRow = std::max(reach.firstRow, -dr);
         reach.lastRow = std::min(reach.lastRow, kBoardRows - 1 - dr);
         reach.firstCol = std::max(reach.firstCol, -dc);
@@ -202,27 +166,19 @@ void KeyboardPlay::moveTarget(int rows, int cols) {
 }
 
 bool KeyboardPlay::fitsAtTarget() const {
-    const LumoBoardScene* scene = game::runningBoardScene();
-    if (scene == nullptr || !piece_) return false;
-    // The game's own preview of this piece marks the cells; the test looks past it.
-    BoardRules::BoardCells cells = scene->boardCells();
-    for (BoardRules::CellState& cell : cells) {
-        if (!cell.occupied) cell.previewed = false;
-    }
-    return BoardRules::fitAt(cells, LumoBoardScene::footprintOf(*piece_), row_, col_).fits;
+    return holding() && GameFace::pieceFitsAt(slot_, row_, col_);
 }
 
 void KeyboardPlay::sendMove() {
-    LumoBoardScene* scene = game::runningBoardScene();
-    if (scene == nullptr) return;
-    touch_ = scene->toWorld(scene->getPointByRowCol(row_, col_)) - grip_;
+    const engine::Node* board = GameFace::boardLayer();
+    if (board == nullptr) return;
+    touch_ = board->toWorld(GameFace::cellPoint(row_, col_)) - grip_;
     engine::Stage::shared().touchDesign(engine::TouchPhase::Moved, kKeyboardTouch, touch_);
 }
 
 void KeyboardPlay::frame() {
     if (!holding()) return;
-    LumoBoardScene* scene = game::runningBoardScene();
-    if (!gameTakesKeys() || scene == nullptr) {
+    if (!gameTakesKeys()) {
         // A dialog opened or the scene went: the game has cancelled or will ignore the drag.
         putBack();
         return;
@@ -230,27 +186,27 @@ void KeyboardPlay::frame() {
     placeCursor();  // a line may have cleared under the piece
     if (lifted_ || ++framesHeld_ < kLiftFrames) return;
     // The game may not have taken the piece (input locked by an explosion, say).
-    if (piece_->anchorTile == nullptr || piece_->parent() != scene || scene->selectedPiece != piece_.get()) {
+    const std::optional<engine::Vec2> anchor = GameFace::liftedAnchor(slot_);
+    if (!anchor) {
         putBack();
         return;
     }
-    grip_ = centreOf(*piece_->anchorTile) - start_;
+    grip_ = *anchor - start_;
     lifted_ = true;
     sendMove();
 }
 
 void KeyboardPlay::placeCursor() {
-    LumoBoardScene* scene = game::runningBoardScene();
-    if (scene == nullptr || !piece_) return;
+    engine::Node* board = GameFace::boardLayer();
+    if (board == nullptr || !holding()) return;
     if (!cursor_) {
         cursor_ = PieceCursor::create();
         if (!cursor_) return;
-        scene->addChild(cursor_.get(), kCursorOrder);
+        board->addChild(cursor_.get(), kCursorOrder);
     }
-    const engine::Vec2 anchor = scene->getPointByRowCol(row_, col_);
+    const engine::Vec2 anchor = GameFace::cellPoint(row_, col_);
     std::vector<engine::Vec2> cells;
-    for (const auto& [dr, dc] : cellOffsets(*piece_))
-        cells.push_back(scene->getPointByRowCol(row_ + dr, col_ + dc) - anchor);
+    for (const auto& [dr, dc] : cells_) cells.push_back(GameFace::cellPoint(row_ + dr, col_ + dc) - anchor);
     cursor_->setPosition(anchor);
     static_cast<PieceCursor*>(cursor_.get())->setCells(std::move(cells), fitsAtTarget());
 }

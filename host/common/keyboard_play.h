@@ -6,12 +6,13 @@
 // dialog open; there the game ignores keys, so Escape, Backspace and Enter keep their
 // meaning. The target keeps the whole piece on the board, and a frame around each of its
 // cells shows where it goes: gold where it fits, red where the drop would send it home.
-#include "core/GameRecords.h"
+#include <utility>
+#include <vector>
+
 #include "engine/geometry.h"
 #include "engine/object.h"
-#include "pieces/LumoPendingPoint.h"
+#include "model/GameRecords.h"
 
-class LumoPendingPoint;
 namespace engine {
 class Node;
 }
@@ -55,7 +56,7 @@ private:
     struct Reach {
         int firstRow = 0, lastRow = kBoardRows - 1, firstCol = 0, lastCol = kBoardCols - 1;
     };
-    static Reach reachOf(const LumoPendingPoint& piece);
+    static Reach reachOf(const std::vector<std::pair<int, int>>& cells);
     void keepOnBoard();
     [[nodiscard]] bool fitsAtTarget() const;
     static bool gameTakesKeys();
@@ -68,7 +69,7 @@ private:
     void forget();
 
     int slot_ = -1;
-    engine::Retained<LumoPendingPoint> piece_;
+    std::vector<std::pair<int, int>> cells_;  // the held piece's, from its anchor cell
     int row_ = 4;
     int col_ = 4;
     Reach reach_;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameRecords.h"
 #include "engine/stage.h"
 #include "idle_load.h"
+#include "model/GameRecords.h"
 #include "offscreen_session.h"
 #include "process_figures.h"
 #include "script_adapter.h"

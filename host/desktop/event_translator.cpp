@@ -34,7 +34,7 @@ int EventTranslator::engineKeyCode(SDL_Keycode key) {
 void EventTranslator::touch(engine::TouchPhase phase, int id, float windowX, float windowY) {
     engine::Stage& stage = engine::Stage::shared();
     if (!stage.hasView()) return;
-    const FrameFit fit = fitFrame(stage.view().frameSize(), windowWidth_, windowHeight_);
+    const host::FrameFit fit = host::fitFrame(stage.view().frameSize(), windowWidth_, windowHeight_);
     stage.touchPixels(phase, id, fit.toFrame({windowX, windowY}));
 }
 

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "GameAccess.h"
+#include "app/GameFace.h"
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "host_layout.h"
-#include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::desktop {
 namespace {
-
-namespace game = script::game;
 
 constexpr engine::Colour kDim{0, 0, 0, 170};
 constexpr engine::Colour kTitleInk{255, 255, 255, 255};
@@ -183,7 +180,7 @@ HowToPlay::~HowToPlay() {
 
 void HowToPlay::frame() {
     if (card_ && (card_->closed() || card_->parent() != engine::Stage::shared().runningScene())) closeCard();
-    LumoBoardScene* board = game::runningBoardScene();
+    engine::Node* board = GameFace::boardLayer();
     if (board == nullptr) {
         if (engine::Stage::shared().inTransition()) return;
         labelled_ = nullptr;  // the menu: the next game is a new screen
@@ -191,7 +188,7 @@ void HowToPlay::frame() {
     }
     if (board != labelled_) {
         labelled_ = board;
-        mode_ = game::isBombScene(*board) ? PlayMode::Bomb : PlayMode::Classic;
+        mode_ = GameFace::screenShown() == GameFace::Screen::Bomb ? PlayMode::Bomb : PlayMode::Classic;
         attachLabel(*board, mode_);
         engine::SettingsStore& store = engine::SettingsStore::shared();
         const char* seen = helpFor(mode_).seenKey;
@@ -202,14 +199,14 @@ void HowToPlay::frame() {
     }
     // The label stands aside while a dialog or the card is over the game; dialogs are
     // looked for only when the node tree changed.
-    if (treeSeen_ != engine::treeGeneration()) {
-        treeSeen_ = engine::treeGeneration();
-        dialogsOpen_ = !game::openDialogs().empty();
+    if (treeSeen_ != engine::Stage::shared().treeGeneration()) {
+        treeSeen_ = engine::Stage::shared().treeGeneration();
+        dialogsOpen_ = GameFace::dialogsOpen() > 0;
     }
     if (label_) label_->setVisible(!card_ && !dialogsOpen_);
 }
 
-void HowToPlay::attachLabel(LumoBoardScene& board, PlayMode mode) {
+void HowToPlay::attachLabel(engine::Node& board, PlayMode mode) {
     if (label_) label_->removeFromParent();
     ModeLabel* label = ModeLabel::create(helpFor(mode).name);
     label_ = label;
@@ -230,7 +227,7 @@ void HowToPlay::attachLabel(LumoBoardScene& board, PlayMode mode) {
 }
 
 void HowToPlay::show() {
-    if (game::runningBoardScene() == nullptr || engine::Stage::shared().inTransition()) return;
+    if (GameFace::boardLayer() == nullptr) return;
     showFor(mode_);
 }
 
@@ -256,7 +253,7 @@ bool HowToPlay::key(const SDL_KeyboardEvent& key) {
     }
     const SDL_Keycode sym = key.keysym.sym;
     if (sym != SDLK_h && sym != SDLK_F1) return false;
-    if (game::runningBoardScene() == nullptr || !game::openDialogs().empty()) return false;
+    if (!GameFace::boardTakesPlay()) return false;
     if (key.type == SDL_KEYUP) show();
     return true;
 }

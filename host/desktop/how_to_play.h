@@ -14,8 +14,6 @@
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
 
-class LumoBoardScene;
-
 namespace lumo::desktop {
 
 enum class PlayMode { Classic, Bomb };
@@ -72,10 +70,10 @@ public:
 private:
     void showFor(PlayMode mode);
     void closeCard();
-    void attachLabel(LumoBoardScene& scene, PlayMode mode);
+    void attachLabel(engine::Node& board, PlayMode mode);
     engine::Retained<HowToPlayCard> card_;
     engine::Retained<engine::Node> label_;
-    const LumoBoardScene* labelled_ = nullptr;
+    const engine::Node* labelled_ = nullptr;
     PlayMode mode_ = PlayMode::Classic;
     std::uint64_t treeSeen_ = UINT64_MAX;
     bool dialogsOpen_ = false;

@@ -57,8 +57,8 @@ int JavaLessSide::callInt(const engine::JavaMethod& m, const std::vector<engine:
     if (is(m, "best")) {
         // The game's own records: its best score of each mode (none yet reads as no score).
         const std::string id = textOf(args);
-        const int best = id == GameConfig::classicLeaderboardId ? GameManage::playerData.maxScore
-                         : id == GameConfig::bombLeaderboardId  ? GameManage::playerData.bombMaxScore
+        const int best = id == GameConfig::classicLeaderboardId ? GameManage::shared().playerData.maxScore
+                         : id == GameConfig::bombLeaderboardId  ? GameManage::shared().playerData.bombMaxScore
                                                                 : 0;
         return best > 0 ? best : -1;
     }

@@ -20,6 +20,7 @@ OffscreenSession::OffscreenSession() : libraries_(0) {}
 OffscreenSession::~OffscreenSession() {
     frameRenderer_.reset();  // its textures belong to the renderer below
     engine_.reset();
+    game_.reset();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
@@ -29,6 +30,8 @@ bool OffscreenSession::start(const HostOptions& options, bool launch) {
         engine::logError("cannot start: " + libraries_.error());
         return false;
     }
+    engine_.reset();
+    game_ = std::make_unique<GameContext>();
     engine_ = startEngine(options);  // its audio stays silent
 
     const int width = static_cast<int>(std::lround(options.frame.width));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "core/GameContext.h"
 #include "engine/context.h"
 #include "engine/draw_list.h"
 #include "save_notice.h"
@@ -44,6 +45,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlFrameRenderer> frameRenderer_;
     engine::DrawList list_;
+    std::unique_ptr<GameContext> game_;  // made before the engine, gone after it
     std::unique_ptr<engine::EngineContext> engine_;
     SaveFailureNotice saveFailures_;
 };

@@ -206,7 +206,7 @@ void SdlFrameRenderer::present(const engine::DrawList& list, engine::Size2 desig
 SdlFrameRenderer::Mapping SdlFrameRenderer::mapping(engine::Size2 designSize, engine::Vec2 visibleOrigin,
                                                     int outputWidth, int outputHeight) {
     const engine::View& view = engine::Stage::shared().view();
-    fit_ = fitFrame(view.frameSize(), outputWidth, outputHeight);
+    fit_ = host::fitFrame(view.frameSize(), outputWidth, outputHeight);
     Mapping m;
     m.scale = view.pixelsPerUnit() * fit_.zoom;
     m.left = fit_.offsetX;

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] std::size_t picturesHeld() const { return images_.loaded(); }
 
     /// The fit of the frame in the output used by the last draw.
-    [[nodiscard]] const FrameFit& fit() const { return fit_; }
+    [[nodiscard]] const host::FrameFit& fit() const { return fit_; }
 
 private:
     struct Mapping;
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TransformedImages> transformed_;  ///< software renderers only
     std::unique_ptr<PrefixSnapshot> snapshot_;        ///< software renderers with target textures
     SDL_Texture* white_ = nullptr;
-    FrameFit fit_;
+    host::FrameFit fit_;
     Placement lastPlacement_;  // of the last frame drawn
 };
 

@@ -14,12 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "GameAccess.h"
-#include "RunnerState.h"
+#include "app/GameFace.h"
 #include "engine/log.h"
-#include "engine/stage.h"
 #include "process_figures.h"
-#include "scenes/common/LumoBoardScene.h"
 
 extern char** environ;
 
@@ -146,10 +143,8 @@ bool StartBenchRun::afterFrame(double now, bool gameFrameDrawn) {
             return false;
         case Phase::MenuMeasured:
             figures_.menu = stopMeasuring(now);
-            if (engine::Scene* scene = engine::Stage::shared().runningScene()) {
-                if (auto error = script::tapWidgetIn(*scene, "btnplay"))
-                    engine::logWarning("bench: " + *error);
-            }
+            if (!GameFace::pressShownButton("btnplay"))
+                engine::logWarning("bench: no shown widget named 'btnplay'");
             phase_ = Phase::BoardSettling;
             phaseEndsAt_ = now + kBoardSettle;
             return false;
@@ -162,7 +157,7 @@ bool StartBenchRun::afterFrame(double now, bool gameFrameDrawn) {
             figures_.board = stopMeasuring(now);
             // The score goes up as after a clear; the explosions and the floating points are left
             // out, so that only the label changes.
-            if (LumoBoardScene* board = script::game::runningBoardScene()) board->score += kCountedPoints;
+            GameFace::addPoints(kCountedPoints);
             phase_ = Phase::CountSettling;
             phaseEndsAt_ = now + kCountSettle;
             return false;

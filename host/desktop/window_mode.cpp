@@ -8,6 +8,7 @@
 
 #include "changed_frames.h"
 #include "core/GameConfig.h"
+#include "core/GameContext.h"
 #include "desktop_keys.h"
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -51,7 +52,7 @@ float chooseZoom(const HostOptions& options) {
     if (options.zoom) return *options.zoom;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1.0f;
-    return zoomToFitScreen(options.frame, usable.w, usable.h, screenMargin);
+    return host::zoomToFitScreen(options.frame, usable.w, usable.h, screenMargin);
 }
 
 /// SDL's own software renderer unless SDL_RENDER_DRIVER asks for another. The frames are
@@ -237,6 +238,8 @@ int runWindow(const HostOptions& options) {
         engine::logError("cannot start: " + libraries.error());
         return 1;
     }
+    // The game's context goes after the engine's, whose nodes point into it.
+    const GameContext game;
     std::unique_ptr<engine::EngineContext> engine = startEngine(options);
     requestSurface(startGameLibrary());
 

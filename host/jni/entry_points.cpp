@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/JavaNativeMethods.h"
 #include "best_scores_natives.h"
 #include "engine/log.h"
+#include "java_entry/JavaNativeMethods.h"
 #include "jni_backend.h"
 #include "online_store_natives.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Binds the game's native entry points (app/JavaNativeMethods.h) to the Java classes that
+// Binds the game's native entry points (java_entry/JavaNativeMethods.h) to the Java classes that
 // declare them. A VM embedded in the process finds no library to load them from, so they
 // are registered by hand, under the same names the exported symbols carry.
 #include <jni.h>

@@ -5,14 +5,12 @@
 
 #include <filesystem>
 
+#include "engine/log.h"
 #include "not_saving_words.h"
+#include "page_imports.h"
 
 namespace lumo::web {
 namespace {
-
-EM_JS(void, pagePersistStore, (), { lumoPage.store.persist(); });
-// As long as the page's own word that this browser keeps nothing.
-EM_JS(void, pageNotice, (const char* text), { lumoMessages.notice(UTF8ToString(text), 8000); });
 
 /// Every file's name, node, size and time: a flush's rename always changes the node.
 std::string folderLook() {

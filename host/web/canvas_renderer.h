@@ -1,12 +1,14 @@
 #pragma once
 // Replays the engine's draw lists on the page's 2D canvas. Each frame is packed into one
-// array of numbers (page/lumo-canvas.js reads it straight from the module's memory); the
-// frame's fit in the canvas, the flip to y down and the text scale are worked out here. A
-// frame that packs exactly as the one before is not drawn again.
+// array of numbers (page/lumo-canvas.js copies it out of the module's memory and
+// page/lumo-draw.js decodes it); the frame's fit in the canvas, the flip to y down and the
+// text scale are worked out here. A frame that packs exactly as the one before is not drawn
+// again.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "draw_layout.h"
 #include "engine/draw_list.h"
 #include "frame_fit.h"
 
@@ -23,13 +25,9 @@ public:
     void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
 
     /// The fit of the view's frame in the canvas used by the last frame.
-    [[nodiscard]] const desktop::FrameFit& fit() const { return fit_; }
+    [[nodiscard]] const host::FrameFit& fit() const { return fit_; }
     /// Frames handed to the canvas so far.
     [[nodiscard]] long drawnFrames() const { return drawn_; }
-
-    /// Numbers per command in the packed array, and its header's length.
-    static constexpr int kStride = 20;
-    static constexpr int kHeader = 6;
 
 private:
     int stringId(const std::string& text);
@@ -37,7 +35,7 @@ private:
 
     int canvasWidth_ = 1;
     int canvasHeight_ = 1;
-    desktop::FrameFit fit_;
+    host::FrameFit fit_;
     std::unordered_map<std::string, int> strings_;
     std::vector<float> packed_;
     std::vector<float> previous_;

@@ -3,26 +3,23 @@
 #include <algorithm>
 #include <vector>
 
-#include "GameAccess.h"
-#include "board/LumoGameElement.h"
+#include "app/GameFace.h"
 #include "engine/node.h"
 #include "engine/ui/widget.h"
-#include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::web {
 namespace {
 
-namespace game = script::game;
 /// A bomb is worth a word from this many moves left.
 constexpr int kLowBomb = 3;
 
-const char* screenName(game::SceneKind kind) {
-    switch (kind) {
-        case game::SceneKind::Menu:
+const char* screenName(GameFace::Screen screen) {
+    switch (screen) {
+        case GameFace::Screen::MainMenu:
             return "Menu";
-        case game::SceneKind::Classic:
+        case GameFace::Screen::Classic:
             return "Classic game";
-        case game::SceneKind::Bomb:
+        case GameFace::Screen::Bomb:
             return "Bomb game";
         default:
             return "";
@@ -47,18 +44,11 @@ void collectTexts(const engine::Node& node, std::vector<std::string>& out) {
 }
 
 std::string describeDialog(const engine::Node& dialog) {
-    std::string words = dialogName(game::gameClassName(dialog));
+    std::string words = dialogName(GameFace::topDialogName());
     std::vector<std::string> texts;
     collectTexts(dialog, texts);
     for (const std::string& t : texts) words += ". " + t;
     return words;
-}
-
-std::optional<int> lowestBomb(const LumoBoardScene& scene) {
-    std::optional<int> lowest;
-    for (const LumoGameElement* tile : scene.board)
-        if (tile != nullptr && tile->isBomb && (!lowest || tile->bombCount < *lowest)) lowest = tile->bombCount;
-    return lowest;
 }
 
 void addSentence(std::string& out, const std::string& sentence) {
@@ -70,8 +60,8 @@ void addSentence(std::string& out, const std::string& sentence) {
 }  // namespace
 
 std::string PageAnnouncer::update() {
-    const game::SceneKind kind = game::runningSceneKind();
-    if (kind == game::SceneKind::Transition || kind == game::SceneKind::None) return {};
+    const GameFace::Screen kind = GameFace::screenShown();
+    if (kind == GameFace::Screen::Transition || kind == GameFace::Screen::None) return {};
     std::string said;
 
     const std::string screen = screenName(kind);
@@ -83,25 +73,25 @@ std::string PageAnnouncer::update() {
         addSentence(said, screen);
     }
 
-    const LumoBoardScene* board = game::runningBoardScene();
-    if (board != nullptr) {
-        if (score_ && board->score != *score_) {
-            std::string move = "Score " + std::to_string(board->score);
-            if (board->lineCount == 1) move += ", 1 line cleared";
-            if (board->lineCount > 1) move += ", " + std::to_string(board->lineCount) + " lines cleared";
+    if (const std::optional<int> score = GameFace::score()) {
+        if (score_ && *score != *score_) {
+            const int lines = GameFace::linesOfLastMove();
+            std::string move = "Score " + std::to_string(*score);
+            if (lines == 1) move += ", 1 line cleared";
+            if (lines > 1) move += ", " + std::to_string(lines) + " lines cleared";
             addSentence(said, move);
         } else if (!score_) {
-            addSentence(said, "Score " + std::to_string(board->score));
+            addSentence(said, "Score " + std::to_string(*score));
         }
-        score_ = board->score;
-        const std::optional<int> bomb = lowestBomb(*board);
+        score_ = *score;
+        const std::optional<int> bomb = GameFace::lowestBombCount();
         if (bomb && *bomb <= kLowBomb && bomb != lowestBomb_)
             addSentence(said, "A bomb goes off in " + std::to_string(*bomb) + (*bomb == 1 ? " move" : " moves"));
         lowestBomb_ = bomb;
     }
 
-    const std::vector<const engine::Node*> dialogs = game::openDialogs();
-    const std::string dialog = dialogs.empty() ? std::string() : describeDialog(*dialogs.back());
+    const engine::Node* top = GameFace::topDialog();
+    const std::string dialog = top == nullptr ? std::string() : describeDialog(*top);
     if (dialog != dialog_) {
         dialog_ = dialog;
         addSentence(said, dialog);

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "RunnerState.h"  // isJavaMethod
 #include "ScriptCommand.h"
+#include "ScriptRunner.h"
 #include "web_java.h"
 #include "web_page.h"
 

@@ -1,22 +1,10 @@
 #include "web_backends.h"
 
-#include <emscripten.h>
-
 #include <string>
 
+#include "page_imports.h"
+
 namespace lumo::web {
-namespace {
-
-EM_JS(void, pageAudio, (const char* what, const char* path, int loop, float a, float b, float c),
-      { lumoPage.audio.command(UTF8ToString(what), UTF8ToString(path), loop != 0, a, b, c); });
-
-EM_JS(int, pageOpenAddress, (const char* address),
-      { return lumoPage.openAddress(UTF8ToString(address)) ? 1 : 0; });
-
-EM_JS(void, pageLog, (int level, const char* message, int length),
-      { lumoPage.log(level, UTF8ToString(message, length)); });
-
-}  // namespace
 
 void WebAudio::playMusic(const std::string& path, bool loop) {
     pageAudio("playMusic", path.c_str(), loop, 0, 0, 0);

@@ -8,16 +8,12 @@
 #include "best_scores.h"
 #include "bridge/LumoPlatform.h"
 #include "engine/settings.h"
+#include "page_imports.h"
 
 namespace lumo::web {
 namespace {
 
 WebJava* installed = nullptr;
-
-// The module returns an int method's result, and 0 for a void method.
-EM_JS(int, callPageJava, (const char* name, const char* argumentsJson, int scripted), {
-    return lumoPage.java.call(UTF8ToString(name), JSON.parse(UTF8ToString(argumentsJson)), scripted != 0);
-});
 
 }  // namespace
 

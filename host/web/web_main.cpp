@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneSearch.h"
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
-#include "SceneSearch.h"
+#include "page_imports.h"
 #include "page_scenario.h"
 #include "web_page.h"
 
@@ -21,11 +22,6 @@ namespace {
 std::unique_ptr<lumo::web::WebPage> page;
 std::unique_ptr<lumo::web::PageScenario> scenario;
 std::string answer;  // the last string handed to the page; valid until the next call
-
-EM_JS(int, pageWidth, (), { return lumoPage.canvasWidth(); });
-EM_JS(int, pageHeight, (), { return lumoPage.canvasHeight(); });
-EM_JS(int, pageInTestMode, (), { return lumoPage.testMode ? 1 : 0; });
-EM_JS(void, pageReady, (int launched), { lumoPage.ready(launched != 0); });
 
 }  // namespace
 
@@ -80,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE const float* lumo_test_design_to_canvas(float x, float y) {
     static float point[2] = {0, 0};
     if (!scenario || !engine::Stage::shared().hasView()) return point;
     const engine::Vec2 frame = engine::Stage::shared().view().designToFrame({x, y});
-    const lumo::desktop::FrameFit& fit = page->renderer().fit();
+    const lumo::host::FrameFit& fit = page->renderer().fit();
     point[0] = fit.offsetX + frame.x * fit.zoom;
     point[1] = fit.offsetY + frame.y * fit.zoom;
     return point;
@@ -93,8 +89,8 @@ EMSCRIPTEN_KEEPALIVE const float* lumo_test_widget_centre(const char* name) {
     point[0] = point[1] = std::numeric_limits<float>::quiet_NaN();
     const engine::Scene* running = engine::Stage::shared().runningScene();
     if (!scenario || running == nullptr) return point;
-    if (const engine::ui::Widget* widget = lumo::script::topmostShownWidget(*running, name)) {
-        const engine::Vec2 centre = lumo::script::worldCentre(*widget);
+    if (const engine::ui::Widget* widget = SceneSearch::topmostShownWidget(*running, name)) {
+        const engine::Vec2 centre = SceneSearch::worldCentre(*widget);
         point[0] = centre.x;
         point[1] = centre.y;
     }

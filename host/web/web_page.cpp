@@ -16,6 +16,7 @@
 #include "engine/platform.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "page_imports.h"
 #include "web_backends.h"
 #include "web_java.h"
 
@@ -30,10 +31,6 @@ constexpr double wakeStep = 1.0 / 60.0;
 constexpr int kNoEvent = 0;
 // The page's code for Escape (lumo-page.js), the phone's back key.
 constexpr int kEscapeCode = 6;
-
-EM_JS(int, pageNextJavaEvent, (), { return lumoPage.java.nextEvent(); });
-EM_JS(void, pageAnnounce, (const char* words), { lumoPage.announce(UTF8ToString(words)); });
-EM_JS(void, pageQuit, (), { lumoPage.quit(); });
 
 /// The page's size when it is upright, as a phone's screen; a wider page (a desktop
 /// browser) gets a phone-shaped frame of its height, letterboxed as on the desktop host.

@@ -9,6 +9,7 @@
 
 #include "browser_store.h"
 #include "canvas_renderer.h"
+#include "core/GameContext.h"
 #include "engine/context.h"
 #include "engine/draw_list.h"
 #include "engine/input.h"
@@ -79,7 +80,8 @@ private:
     /// The game ended its loop (the player quit): the page shows its goodbye, once.
     void sayGoodbye();
 
-    engine::EngineContext engine_;  // first made, last gone
+    GameContext game_;              // first made, last gone
+    engine::EngineContext engine_;  // the game's nodes point into game_
     CanvasRenderer renderer_;
     BrowserStore store_;
     WebJava* java_ = nullptr;  // owned by the engine's Java facade

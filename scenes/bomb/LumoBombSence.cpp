@@ -2,11 +2,14 @@
 
 #include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
+#include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
-int LumoBombSence::activeTouchId = -1;
+int& LumoBombSence::activeTouchId() {
+    return GameContext::current().bombTouchId();
+}
 
 namespace {
 constexpr GameModeValues kBombValues{
@@ -23,12 +26,12 @@ constexpr GameModeValues kBombValues{
 }  // namespace
 
 LumoBombSence::LumoBombSence() noexcept : LumoBoardScene(kBombValues) {
-    gEnvObj.bombScene = this;
+    gEnvObj().bombScene = this;
 }
 
 LumoBombSence::~LumoBombSence() {
     // A newer Bomb scene may have taken the place already.
-    if (gEnvObj.bombScene == this) gEnvObj.bombScene = nullptr;
+    if (gEnvObj().bombScene == this) gEnvObj().bombScene = nullptr;
 }
 
 void LumoBombSence::restart() {
@@ -44,7 +47,7 @@ void LumoBombSence::checkGameOver() {
 }
 
 const LumoPendingHead* LumoBombSence::drawShape() {
-    return gEnvObj.tileManager != nullptr ? gEnvObj.tileManager->randBombTiles(score) : nullptr;
+    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randBombTiles(score) : nullptr;
 }
 
 bool LumoBombSence::hasSavedGame() const {
@@ -53,7 +56,7 @@ bool LumoBombSence::hasSavedGame() const {
 
 void LumoBombSence::discardSavedGame() {
     GameManage::resetBombMatrixData();
-    GameManage::playerBombMatrixData.score = 0;
+    GameManage::shared().playerBombMatrixData.score = 0;
     GameManage::saveData();
 }
 

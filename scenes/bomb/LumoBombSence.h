@@ -18,7 +18,7 @@ public:
 
     /// The touch dragging a piece in a Bomb scene, -1 when none; separate from the Classic
     /// scene's. Outlives the scenes.
-    static int activeTouchId;
+    static int& activeTouchId();
     /// Tag of the explosion's shake, so a restart can stop it.
     static constexpr int kShakeActionTag = 7303;
     /// A bomb is drawn on every this many moves without a line.

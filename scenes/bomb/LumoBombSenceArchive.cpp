@@ -4,7 +4,7 @@
 #include "scenes/bomb/LumoBombSence.h"
 
 void LumoBombSence::saveMatrixData() {
-    BombMatrixData& record = GameManage::playerBombMatrixData;
+    BombMatrixData& record = GameManage::shared().playerBombMatrixData;
     for (std::size_t cell = 0; cell < board.size(); ++cell) {
         const LumoGameElement* tile = board[cell];
         BombCell& saved = record.cells[cell];
@@ -25,7 +25,7 @@ void LumoBombSence::saveMatrixData() {
 }
 
 void LumoBombSence::loadFromArchieve() {
-    const BombMatrixData& record = GameManage::playerBombMatrixData;
+    const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
     beginResume(record.score);
 
     for (int row = 0; row < kBoardRows; ++row) {

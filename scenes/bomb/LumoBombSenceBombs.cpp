@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "board/LumoGameElement.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
 #include "engine/actions.h"
+#include "model/GameRandom.h"
 #include "scenes/bomb/LumoBombSence.h"
 
 namespace {

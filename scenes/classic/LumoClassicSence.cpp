@@ -2,11 +2,14 @@
 
 #include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
+#include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
-int LumoClassicSence::activeTouchId = -1;
+int& LumoClassicSence::activeTouchId() {
+    return GameContext::current().classicTouchId();
+}
 
 namespace {
 constexpr GameModeValues kClassicValues{
@@ -23,16 +26,16 @@ constexpr GameModeValues kClassicValues{
 }  // namespace
 
 LumoClassicSence::LumoClassicSence() noexcept : LumoBoardScene(kClassicValues) {
-    gEnvObj.classicScene = this;
+    gEnvObj().classicScene = this;
 }
 
 LumoClassicSence::~LumoClassicSence() {
     // A newer Classic scene may have taken the place already.
-    if (gEnvObj.classicScene == this) gEnvObj.classicScene = nullptr;
+    if (gEnvObj().classicScene == this) gEnvObj().classicScene = nullptr;
 }
 
 const LumoPendingHead* LumoClassicSence::drawShape() {
-    return gEnvObj.tileManager != nullptr ? gEnvObj.tileManager->randTiles(score) : nullptr;
+    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randTiles(score) : nullptr;
 }
 
 bool LumoClassicSence::hasSavedGame() const {
@@ -41,7 +44,7 @@ bool LumoClassicSence::hasSavedGame() const {
 
 void LumoClassicSence::discardSavedGame() {
     GameManage::resetMatrixData();
-    GameManage::playerMatrixData.score = 0;
+    GameManage::shared().playerMatrixData.score = 0;
     GameManage::saveData();
 }
 

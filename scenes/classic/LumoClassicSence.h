@@ -13,7 +13,7 @@ public:
     ~LumoClassicSence() override;
 
     /// The touch dragging a piece in a Classic scene, -1 when none. Outlives the scenes.
-    static int activeTouchId;
+    static int& activeTouchId();
 
     bool matchTileByRowAndCol(LumoPendingPoint* piece, int row, int col) {
         return fitPieceAt(piece, row, col);

@@ -4,7 +4,7 @@
 #include "scenes/classic/LumoClassicSence.h"
 
 void LumoClassicSence::saveMatrixData() {
-    MatrixData& record = GameManage::playerMatrixData;
+    MatrixData& record = GameManage::shared().playerMatrixData;
     for (std::size_t cell = 0; cell < board.size(); ++cell) {
         const LumoGameElement* tile = board[cell];
         record.cells[cell] = tile != nullptr && tile->isOccupied ? tile->colour : kEmptyCell;
@@ -15,7 +15,7 @@ void LumoClassicSence::saveMatrixData() {
 }
 
 void LumoClassicSence::loadFromArchieve() {
-    const MatrixData& record = GameManage::playerMatrixData;
+    const MatrixData& record = GameManage::shared().playerMatrixData;
     beginResume(record.score);
 
     for (int row = 0; row < kBoardRows; ++row) {

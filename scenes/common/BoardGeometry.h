@@ -4,8 +4,8 @@
 // the two points everything else is measured from.
 #include <utility>
 
-#include "core/GameRecords.h"
 #include "engine/geometry.h"
+#include "model/GameRecords.h"
 
 struct BoardGeometry {
     /// Left, middle and right tray slot, in cell widths from the tray centre.

@@ -4,8 +4,8 @@
 // virtual function of LumoBoardScene.
 #include <cstdint>
 
-#include "core/GameJournal.h"
-#include "core/GameRecords.h"
+#include "model/GameJournal.h"
+#include "model/GameRecords.h"
 
 struct GameModeValues {
     /// Scale of a piece born into the right slot after a placement.
@@ -18,8 +18,8 @@ struct GameModeValues {
     std::int32_t PlayerData::*bestScore;
     /// Raises the mode's best score to a final score that is higher, and saves it.
     void (*raiseBestScore)(int finalScore);
-    /// The process-wide id of the touch dragging a piece in this mode (-1: none).
-    int* activeTouchId;
+    /// The id of the touch dragging a piece in this mode (-1: none), the game context's.
+    int& (*activeTouchId)();
     /// The mode's game journal, and the settings that keep the journal of the game in
     /// progress and that of the best finished game.
     GameJournal::Mode journalMode;

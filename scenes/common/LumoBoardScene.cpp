@@ -5,15 +5,15 @@
 #include <tuple>
 
 #include "board/LumoGameElement.h"
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
 #include "core/ScreenFit.h"
-#include "core/StringConverter.h"
 #include "engine/actions.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
+#include "model/CheckedMath.h"
+#include "model/StringConverter.h"
 #include "pieces/LumoPendingPoint.h"
 
 namespace {
@@ -68,7 +68,7 @@ void LumoBoardScene::bindLayout() {
     addChild(root, kLayoutOrder);
 
     const float width = engine::Stage::shared().view().visibleSize().width;
-    const float offsetY = GameManage::offsetY;
+    const float offsetY = GameManage::shared().offsetY;
     const std::pair<const char*, float> topContainers[] = {
         {"topleft", 0.0f}, {"topmiddle", width * 0.5f}, {"topright", width}};
     for (const auto& [name, x] : topContainers) {
@@ -103,8 +103,8 @@ void LumoBoardScene::bindLayout() {
 }
 
 void LumoBoardScene::setGeometry() {
-    const BoardGeometry laid =
-        BoardGeometry::forScreen(engine::Stage::shared().view().visibleSize().width, GameManage::offsetY);
+    const BoardGeometry laid = BoardGeometry::forScreen(engine::Stage::shared().view().visibleSize().width,
+                                                        GameManage::shared().offsetY);
     boardOrigin = laid.boardOrigin;
     trayCentre = laid.trayCentre;
     leftSlot = laid.slotRect(0);
@@ -217,7 +217,7 @@ void LumoBoardScene::removeBoardTiles() {
 }
 
 int LumoBoardScene::bestScore() const {
-    return GameManage::playerData.*mode_.bestScore;
+    return GameManage::shared().playerData.*mode_.bestScore;
 }
 
 void LumoBoardScene::writeScoreLabels(int shown) {

@@ -3,7 +3,7 @@
 // a piece, the line test and the score, the end-of-game test and the continue reward.
 // Each mode derives from this class with a table of the values it differs in
 // (GameModeValues) and fills in the few hooks where it behaves differently. The board's
-// rules themselves are plain functions (board/BoardRules.h); this class applies them to
+// rules themselves are plain functions (model/BoardRules.h); this class applies them to
 // its tiles and presents the result. Its members are split by job over the files named
 // LumoBoardScene*.cpp; what needs none of its state has a unit of its own beside them.
 #include <array>
@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "board/BoardRules.h"
-#include "core/GameRecords.h"
 #include "core/GameSceneControl.h"
 #include "core/JournalRecorder.h"
 #include "engine/geometry.h"
@@ -21,6 +19,8 @@
 #include "engine/puppet.h"
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
+#include "model/BoardRules.h"
+#include "model/GameRecords.h"
 #include "scenes/common/BoardGeometry.h"
 #include "scenes/common/ClearingExplosions.h"
 #include "scenes/common/GameModeValues.h"
@@ -193,7 +193,7 @@ protected:
     void runDelayed(float seconds, std::function<void()> callback);
 
 private:
-    [[nodiscard]] int& activeTouch() const { return *mode_.activeTouchId; }
+    [[nodiscard]] int& activeTouch() const { return mode_.activeTouchId(); }
     [[nodiscard]] int bestScore() const;
 
     bool layOutScreen();

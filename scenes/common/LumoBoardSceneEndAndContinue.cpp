@@ -101,7 +101,7 @@ void LumoBoardScene::showGameOver() {
     discardSavedGame();
     GameManage::playSoundEffect("GameOver.mp3");
     engine::Sprite* banner = GameOverBanner::add(*this, kEndBannerTag);
-    GameManage::TotalScore = score;
+    GameManage::shared().TotalScore = score;
     mode_.raiseBestScore(score);
     if (banner != nullptr) GameOverBanner::sweep(*this, *banner);
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "board/LumoGameElement.h"
-#include "core/CheckedMath.h"
 #include "core/GameManage.h"
+#include "model/CheckedMath.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 #include "scenes/common/PointsLabel.h"

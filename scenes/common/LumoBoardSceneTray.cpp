@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameEnv.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 #include "scenes/common/LumoBoardScene.h"
 #include "scenes/common/TrayMotion.h"
 
@@ -39,7 +39,7 @@ void LumoBoardScene::dealTray(const std::array<const LumoPendingHead*, kTraySize
 
 void LumoBoardScene::dealTrayFromRecord(const TraySlot (&slots)[kTraySize]) {
     std::array<const LumoPendingHead*, kTraySize> shapes{};
-    PendingTileManager* catalogue = gEnvObj.tileManager;
+    PendingTileManager* catalogue = gEnvObj().tileManager;
     for (int slot = 0; slot < kTraySize; ++slot) {
         const TraySlot& saved = slots[slot];
         const LumoPendingHead* shape =

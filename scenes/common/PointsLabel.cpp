@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/StringConverter.h"
 #include "engine/actions.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/ui/widget.h"
+#include "model/StringConverter.h"
 
 namespace {
 constexpr int kScoreLabelOrder = 350;

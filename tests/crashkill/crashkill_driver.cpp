@@ -34,10 +34,10 @@
 #include <thread>
 
 #include "../fuzz/fuzz_support.h"
-#include "core/GameRecords.h"
 #include "crash_log.h"
 #include "engine/settings.h"
 #include "engine/settings_text.h"
+#include "model/GameRecords.h"
 
 namespace {
 

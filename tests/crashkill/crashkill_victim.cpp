@@ -17,9 +17,10 @@
 
 #include "../fuzz/fuzz_support.h"
 #include "../fuzz/headless_game.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
 #include "crash_log.h"
 #include "engine/settings.h"
+#include "model/GameRandom.h"
 
 extern "C" int __real_rename(const char* from, const char* to);  // NOLINT(bugprone-reserved-identifier)
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     journal = ::open(argv[2], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (journal < 0) fail(std::string("cannot open the journal: ") + std::strerror(errno));
 
+    const GameContext game;  // gone after the engine, whose nodes point into it
     const engine::EngineContext engine;
     fuzz::discardEngineLog();
     fuzz::useSourceAssets();

@@ -2,9 +2,9 @@
 // what the draw list says, judged at key pixels against the image files themselves.
 #include <string>
 
-#include "core/GameRecords.h"
 #include "frame_probe.h"
 #include "game_frame_fixture.h"
+#include "model/GameRecords.h"
 #include "pieces/LumoPendingPoint.h"
 #include "ui/LumoEndSence.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lumo::desktop {
+namespace lumo::host {
 namespace {
 
 struct FitCase {
@@ -67,4 +67,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace lumo::desktop
+}  // namespace lumo::host

@@ -49,8 +49,6 @@ inline int distance(Rgb a, Rgb b) {
 class GameFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A game left by an earlier test in this process would be resumed otherwise.
-        GameManage::resetProcessState();
         HostOptions options;
         options.frame = frameSize();
         options.settingsPath = (dir_.path() / "host-settings.lumo").string();

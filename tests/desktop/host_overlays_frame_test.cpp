@@ -98,8 +98,8 @@ TEST_F(HostOverlaysFrame, WithoutJavaTheLeaderboardsShowTheBestScoresTheGameKeep
     engine::Java::shared().setBackend(std::make_unique<JavaLessSide>());
     engine::Platform::shared().setBackend(std::make_unique<engine::RecordingPlatform>());
     ASSERT_TRUE(run({"launch"}));
-    GameManage::playerData.maxScore = 4321;
-    GameManage::playerData.bombMaxScore = 0;  // none yet
+    GameManage::shared().playerData.maxScore = 4321;
+    GameManage::shared().playerData.bombMaxScore = 0;  // none yet
     jni::JavaFramePump pump;
     ASSERT_TRUE(run({"tap-widget btnpaihang"}));
     pump.frame();

@@ -17,6 +17,7 @@
 #include "engine/puppet.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "engine_per_test.h"
 
 namespace {
 
@@ -159,6 +160,9 @@ TEST(EngineContextDeathTest, NodesStayInTheEngineTheyWereMadeIn) {
 #endif
 }
 
+LUMO_SUITE_WITHOUT_ENGINE(WithoutEngineContextTest);
+LUMO_SUITE_WITHOUT_ENGINE(WithoutEngineContextDeathTest);
+
 // What one engine leaves behind never reaches the next: every piece of state starts over.
 TEST(WithoutEngineContextTest, ContextsOneAfterAnotherStartFresh) {
     std::vector<std::string> journal;
@@ -194,6 +198,7 @@ TEST(WithoutEngineContextTest, ContextsOneAfterAnotherStartFresh) {
     EXPECT_FALSE(stage.loopStopped());
     EXPECT_FALSE(stage.mainLoopEnded());
     EXPECT_EQ(stage.liveNodes(), 0u);
+    EXPECT_EQ(stage.treeGeneration(), 0u);
     EXPECT_EQ(engine::ReleasePool::shared().size(), 0u);
     EXPECT_TRUE(engine::Assets::shared().searchPaths().empty());
     EXPECT_TRUE(engine::Audio::shared().music().file.empty());

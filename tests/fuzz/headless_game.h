@@ -8,10 +8,11 @@
 
 #include "app/GameApplication.h"
 #include "board/LumoGameElement.h"
+#include "core/GameContext.h"
 #include "core/GameManage.h"
-#include "core/GameRandom.h"
 #include "engine/object.h"
 #include "engine/stage.h"
+#include "model/GameRandom.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/bomb/LumoBombSence.h"
 #include "scenes/classic/LumoClassicSence.h"
@@ -50,12 +51,10 @@ Game* openScene() {
 }
 
 inline LumoClassicSence* openClassic() {
-    LumoClassicSence::activeTouchId = -1;
     return openScene<LumoClassicSence>();
 }
 
 inline LumoBombSence* openBomb() {
-    LumoBombSence::activeTouchId = -1;
     return openScene<LumoBombSence>();
 }
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "board/GameReplay.h"
-#include "core/GameJournal.h"
+#include "model/GameJournal.h"
+#include "model/GameReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

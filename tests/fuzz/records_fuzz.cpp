@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "board/LumoGameElement.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
 #include "engine/audio.h"
 #include "engine/draw_list.h"
 #include "engine/settings.h"
 #include "fuzz_support.h"
 #include "headless_game.h"
+#include "model/GameRandom.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ Input split(const std::uint8_t* data, std::size_t size) {
 
 /// The process as launch leaves it, with the store holding `values`; then the records loaded.
 void loadRecords(const Input& in) {
-    GameManage::playerData = PlayerData{};
-    GameManage::playerMatrixData = MatrixData::initial();
-    GameManage::playerBombMatrixData = BombMatrixData();
+    GameManage::shared().playerData = PlayerData{};
+    GameManage::shared().playerMatrixData = MatrixData::initial();
+    GameManage::shared().playerBombMatrixData = BombMatrixData();
     engine::SettingsStore& store = engine::SettingsStore::shared();
     store.reset();  // no file: the game's flushes do nothing
     const char* keys[3] = {"data", "matrixdata", "bombmatrixdata"};
@@ -97,6 +98,8 @@ void resumeAndPlay(const Input& in, GameScene* (*open)()) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // One game for the run, made before the engine and gone after it.
+    static GameContext game;
     fuzz::startEngine();
     fuzz::useSourceAssets();
     headless::launchGame(kSeed);

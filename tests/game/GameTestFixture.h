@@ -1,8 +1,8 @@
 #pragma once
-// A fresh engine and a clean game for every test: headless backends, a settings store on
-// a temporary file of its own, assets under the source tree, and the game's process-wide
-// state back at its start values. The engine goes before the game's state is reset, so no
-// node outlives what it points into.
+// A fresh game and a fresh engine for every test: a game context and an engine context of
+// the fixture's own, headless backends, a settings store on a temporary file of its own and
+// assets under the source tree. The engine goes before the game's context, so no node
+// outlives what it points into.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +12,7 @@
 #include <string>
 
 #include "app/ScreenWiring.h"
-#include "core/GameEnv.h"
-#include "core/GameManage.h"
+#include "core/GameContext.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -27,8 +26,8 @@
 class GameTestFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        game_.emplace();
         startEngine();
-        resetGame();
         wireGameScreens();  // the menu and the dialogs open screens without a launch
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -42,17 +41,19 @@ protected:
 
     void TearDown() override {
         engine_.reset();
-        resetGame();
+        game_.reset();
         std::error_code ignored;
         std::filesystem::remove(settingsPath, ignored);
         for (const char* beside : {".tmp", ".bak", ".lock"})
             std::filesystem::remove(settingsPath.string() + beside, ignored);
     }
 
-    /// What a new process starts with: a fresh engine (on the same settings file, not yet
-    /// read). Whatever the old one held is gone.
-    void restartEngine() {
+    /// What a new process starts with: a fresh game and a fresh engine (on the same settings
+    /// file, not yet opened). Whatever the old ones held is gone.
+    void restartProcess() {
         engine_.reset();
+        game_.reset();
+        game_.emplace();
         startEngine();
     }
 
@@ -93,10 +94,6 @@ private:
         engine::Assets::shared().setRoot(LUMO_SOURCE_ROOT);
         engine::Assets::shared().setSearchPaths({"res/gameui", "res/snd", "res/common", "res/rate"});
     }
-    static void resetGame() {
-        resetGameEnv();
-        GameManage::resetProcessState();
-    }
-
+    std::optional<GameContext> game_;
     std::optional<engine::EngineContext> engine_;
 };

@@ -18,8 +18,8 @@
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/ui/widget.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 #include "scenes/classic/LumoClassicSence.h"
 
 namespace scene_test {
@@ -90,7 +90,6 @@ protected:
         std::vector<std::string> paths = engine::Assets::shared().searchPaths();
         paths.insert(paths.begin(), layoutDir.string());
         engine::Assets::shared().setSearchPaths(paths);
-        GameScene::activeTouchId = -1;
     }
 
     /// A fake Java side with the utility class; `videoReady` is what isVideoAdLoaded answers.
@@ -123,7 +122,7 @@ protected:
     static void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.999f)); }
 
     static const LumoPendingHead* shapeOf(scene_test::Shape shape) {
-        return gEnvObj.tileManager->getTiles(shape.first, shape.second);
+        return gEnvObj().tileManager->getTiles(shape.first, shape.second);
     }
 
     /// Replaces the tray with these shapes and lets them arrive in their slots.

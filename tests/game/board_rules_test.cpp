@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardRules.h"
+#include "model/BoardRules.h"
 
 namespace {
 

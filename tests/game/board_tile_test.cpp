@@ -161,7 +161,7 @@ TEST_F(BoardTileTest, ARestoredCountWarnsOnlyWhenItIsExactlyThree) {
 }
 
 TEST_F(BoardTileTest, TheExplosionSoundHonoursTheSoundSwitch) {
-    GameManage::SoundOn = false;
+    GameManage::shared().SoundOn = false;
     tile->changeToBomb();
     tile->setBombCount(0);
     EXPECT_EQ(bombSounds(), 0);

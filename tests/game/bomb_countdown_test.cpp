@@ -6,8 +6,9 @@
 #include <iterator>
 
 #include "SceneTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
 #include "engine/puppet.h"
+#include "model/GameRandom.h"
 #include "scenes/bomb/LumoBombSence.h"
 #include "ui/LumoEndSence.h"
 #include "ui/ShipinLayer.h"
@@ -178,8 +179,8 @@ class BombExplosionTest : public BombCountdownTest, public ::testing::WithParamI
 TEST_P(BombExplosionTest, TheLastCountShakesTheSceneAndThenOffersOrEnds) {
     const ExplosionCase& c = GetParam();
     start(c.videoReady);
-    GameManage::playerData.bombMaxScore = 10;
-    GameManage::playerData.maxScore = 99999;
+    GameManage::shared().playerData.bombMaxScore = 10;
+    GameManage::shared().playerData.maxScore = 99999;
     drawBoard(kEmpty);
     bombAt(5, 5, 4);
     scene->hasShownVideo = c.offerMadeBefore;
@@ -224,9 +225,9 @@ TEST_P(BombExplosionTest, TheLastCountShakesTheSceneAndThenOffersOrEnds) {
         EXPECT_EQ(storeOnDisk().getInt("hasShowBombShipin", 0), 1);
         EXPECT_EQ(storeOnDisk().getInt("hasShowShipin", -1), -1) << "the Classic setting is not touched";
     } else {
-        EXPECT_EQ(GameManage::TotalScore, scene->score);
-        EXPECT_EQ(GameManage::playerData.bombMaxScore, scene->score);
-        EXPECT_EQ(GameManage::playerData.maxScore, 99999);
+        EXPECT_EQ(GameManage::shared().TotalScore, scene->score);
+        EXPECT_EQ(GameManage::shared().playerData.bombMaxScore, scene->score);
+        EXPECT_EQ(GameManage::shared().playerData.maxScore, 99999);
         seconds(2.6f);
         EXPECT_EQ(childrenAt<LumoEndSence>(1000).size(), 1u);
     }

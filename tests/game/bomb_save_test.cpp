@@ -23,9 +23,7 @@ protected:
     /// file is read back and the game is launched again.
     void restartTheApp() {
         scene = nullptr;
-        restartEngine();
-        resetGameEnv();
-        GameManage::resetProcessState();
+        restartProcess();
         engine::SettingsStore::shared().open(settingsPath.string());
         launch();
     }
@@ -35,7 +33,7 @@ protected:
         for (const SavedCell& saved : cells) record.cells[saved.index] = saved.cell;
         record.score = score;
         record.movesSinceBomb = movesSinceBomb;
-        GameManage::playerBombMatrixData = record;
+        GameManage::shared().playerBombMatrixData = record;
         GameManage::saveData();
     }
     void placeSingle(int row, int col) {
@@ -48,7 +46,7 @@ protected:
         return n;
     }
     static const BombCell& saved(int row, int col) {
-        return GameManage::playerBombMatrixData.cells[row * kBoardCols + col];
+        return GameManage::shared().playerBombMatrixData.cells[row * kBoardCols + col];
     }
 };
 
@@ -78,8 +76,8 @@ TEST_F(BombSaveTest, AMoveIsSavedWithItsBombsAndResumedAsItStood) {
     EXPECT_EQ(saved(4, 6).colour, 4);
     EXPECT_EQ(saved(0, 0).colour, 0);
     EXPECT_EQ(saved(5, 5).colour, -1);
-    EXPECT_EQ(GameManage::playerBombMatrixData.movesSinceBomb, 4);
-    EXPECT_EQ(GameManage::playerBombMatrixData.score, 10);
+    EXPECT_EQ(GameManage::shared().playerBombMatrixData.movesSinceBomb, 4);
+    EXPECT_EQ(GameManage::shared().playerBombMatrixData.score, 10);
     std::vector<std::pair<int, int>> tray;
     for (const LumoPendingPoint* piece : scene->tray)
         tray.emplace_back(piece->shape->group, piece->shape->shapeIndex);
@@ -180,8 +178,8 @@ TEST_F(BombSaveTest, OnlyABombWritesMoreThanTheColourOfItsCell) {
     expectCell(saved(0, 1), {3, 1, 7});
     expectCell(saved(0, 2), {-1, 1, 4});
     EXPECT_EQ(saved(5, 5).colour, 0);
-    EXPECT_EQ(GameManage::playerBombMatrixData.movesSinceBomb, 2);
-    EXPECT_EQ(GameManage::playerBombMatrixData.score, 30);
+    EXPECT_EQ(GameManage::shared().playerBombMatrixData.movesSinceBomb, 2);
+    EXPECT_EQ(GameManage::shared().playerBombMatrixData.score, 30);
 }
 
 TEST_F(BombSaveTest, ABombThatWentOffComesBackAndGoesOffAgainAtTheNextMoveWithoutALine) {
@@ -235,7 +233,7 @@ TEST_P(BombExtremeValuesTest, CountsAtTheEndsOfTheRangeResumeAndPlayOnWithoutWra
     EXPECT_EQ(scene->isShaking(), c.explodes);
     // Stored as they stand, in the record's own format.
     expectCell(saved(4, 4), {kBombColour, 1, c.countAfterMove});
-    EXPECT_EQ(GameManage::playerBombMatrixData.movesSinceBomb, c.movesAfterMove);
+    EXPECT_EQ(GameManage::shared().playerBombMatrixData.movesSinceBomb, c.movesAfterMove);
     if (!c.explodes) {
         placeSingle(0, 2);
         EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove - 1);

@@ -43,13 +43,13 @@ protected:
 TEST_F(BombSceneTest, AFreshSceneShowsTheBombBestAndAsksForNoVideo) {
     engine::FakeJava& java = useJavaWithVideo(false);
     launch();
-    GameManage::playerData.maxScore = 1111;
-    GameManage::playerData.bombMaxScore = 4321;
+    GameManage::shared().playerData.maxScore = 1111;
+    GameManage::shared().playerData.bombMaxScore = 4321;
     java.takeCalls();
     openScene();
 
-    EXPECT_EQ(gEnvObj.bombScene, scene);
-    EXPECT_EQ(gEnvObj.classicScene, nullptr);
+    EXPECT_EQ(gEnvObj().bombScene, scene);
+    EXPECT_EQ(gEnvObj().classicScene, nullptr);
     for (const LumoGameElement* tile : scene->board) {
         ASSERT_NE(tile, nullptr);
         EXPECT_TRUE(!tile->isOccupied && !tile->isBomb && tile->colour == -1);
@@ -84,18 +84,18 @@ TEST_F(BombSceneTest, ABornPieceEntersAtItsRestingScale) {
 
 TEST_F(BombSceneTest, TheDragUsesTheBombScenesOwnTouch) {
     launch();
-    LumoClassicSence::activeTouchId = 9;  // a Classic drag that never ended
+    LumoClassicSence::activeTouchId() = 9;  // a Classic drag that never ended
     openScene();
     deal(kSingle, kSingle, kSingle);
     pickUp(0, 4);
     ASSERT_NE(scene->selectedPiece, nullptr);
-    EXPECT_EQ(LumoBombSence::activeTouchId, 4);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, 9);
+    EXPECT_EQ(LumoBombSence::activeTouchId(), 4);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), 9);
     moveAnchorToCell(2, 2, 4);
     release(4);
     EXPECT_TRUE(scene->tileAt(2, 2)->isOccupied);
-    EXPECT_EQ(LumoBombSence::activeTouchId, -1);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, 9);
+    EXPECT_EQ(LumoBombSence::activeTouchId(), -1);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), 9);
 }
 
 TEST_F(BombSceneTest, TheEndOfGameTestDoesNothingWhileInputIsLocked) {
@@ -123,13 +123,13 @@ TEST_F(BombSceneTest, EachModeResumesItsOwnRecordAndLeavesTheOtherAlone) {
     MatrixData classic = MatrixData::initial();
     classic.cells[0] = 2;
     classic.score = 70;
-    GameManage::playerMatrixData = classic;
+    GameManage::shared().playerMatrixData = classic;
     BombMatrixData bomb;
     bomb.cells[99] = {kBombColour, 1, 4};
     bomb.cells[50] = {5, 0, 0};
     bomb.score = 90;
     bomb.movesSinceBomb = 2;
-    GameManage::playerBombMatrixData = bomb;
+    GameManage::shared().playerBombMatrixData = bomb;
     GameManage::saveData();
 
     openScene();
@@ -139,11 +139,11 @@ TEST_F(BombSceneTest, EachModeResumesItsOwnRecordAndLeavesTheOtherAlone) {
     EXPECT_FALSE(scene->tileAt(0, 0)->isOccupied) << "the Classic board is not the Bomb one";
     deal(kSingle, kSingle, kSingle);
     drag(0, 2, 2);
-    EXPECT_EQ(GameManage::playerBombMatrixData.score, 100);
-    EXPECT_EQ(bytesOf(GameManage::playerMatrixData), bytesOf(classic));
+    EXPECT_EQ(GameManage::shared().playerBombMatrixData.score, 100);
+    EXPECT_EQ(bytesOf(GameManage::shared().playerMatrixData), bytesOf(classic));
 
     // The Classic scene, created now, resumes the Classic game.
-    const BombMatrixData bombSaved = GameManage::playerBombMatrixData;
+    const BombMatrixData bombSaved = GameManage::shared().playerBombMatrixData;
     engine::Scene* holder = engine::Scene::create();
     LumoClassicSence* classicScene = LumoClassicSence::create();
     holder->addChild(classicScene);
@@ -153,7 +153,7 @@ TEST_F(BombSceneTest, EachModeResumesItsOwnRecordAndLeavesTheOtherAlone) {
     EXPECT_EQ(classicScene->score, 70);
     EXPECT_TRUE(classicScene->tileAt(0, 0)->isOccupied);
     EXPECT_FALSE(classicScene->tileAt(9, 9)->isOccupied);
-    EXPECT_EQ(bytesOf(GameManage::playerBombMatrixData), bytesOf(bombSaved));
+    EXPECT_EQ(bytesOf(GameManage::shared().playerBombMatrixData), bytesOf(bombSaved));
 }
 
 TEST_F(BombSceneTest, TheEndRaisesTheBestBombScoreOnly) {
@@ -161,25 +161,25 @@ TEST_F(BombSceneTest, TheEndRaisesTheBestBombScoreOnly) {
         int score, bestBefore, bestAfter;
     };
     launch();
-    GameManage::playerData.maxScore = 9000;
-    GameManage::playerMatrixData.cells[3] = 1;  // a saved Classic game
+    GameManage::shared().playerData.maxScore = 9000;
+    GameManage::shared().playerMatrixData.cells[3] = 1;  // a saved Classic game
     GameManage::saveData();
-    const MatrixData classic = GameManage::playerMatrixData;
+    const MatrixData classic = GameManage::shared().playerMatrixData;
     for (const Case& c : {Case{800, 500, 800}, Case{300, 500, 500}}) {
         SCOPED_TRACE(c.score);
-        GameManage::playerData.bombMaxScore = c.bestBefore;
+        GameManage::shared().playerData.bombMaxScore = c.bestBefore;
         openScene();
         deal(kSingle, kSingle, kSingle);
         drag(0, 0, 0);
         ASSERT_TRUE(GameManage::validBombMatrixData());
         scene->score = c.score;
         scene->showGameOver();
-        EXPECT_EQ(GameManage::TotalScore, c.score);
-        EXPECT_EQ(GameManage::playerData.bombMaxScore, c.bestAfter);
-        EXPECT_EQ(storeOnDisk().getBytes("data"), bytesOf(GameManage::playerData));
-        EXPECT_EQ(GameManage::playerData.maxScore, 9000);
+        EXPECT_EQ(GameManage::shared().TotalScore, c.score);
+        EXPECT_EQ(GameManage::shared().playerData.bombMaxScore, c.bestAfter);
+        EXPECT_EQ(storeOnDisk().getBytes("data"), bytesOf(GameManage::shared().playerData));
+        EXPECT_EQ(GameManage::shared().playerData.maxScore, 9000);
         EXPECT_FALSE(GameManage::validBombMatrixData());
-        EXPECT_EQ(bytesOf(GameManage::playerMatrixData), bytesOf(classic));
+        EXPECT_EQ(bytesOf(GameManage::shared().playerMatrixData), bytesOf(classic));
     }
 }
 
@@ -188,12 +188,12 @@ TEST_F(BombSceneTest, TheMenusBombButtonFadesToANewBombScene) {
     engine::Stage& stage = engine::Stage::shared();
     ASSERT_NE(stage.runningScene(), nullptr);
     tapWidget(stage.runningScene(), "btnplay_bomb");
-    EXPECT_TRUE(GameManage::bBombLayer);
+    EXPECT_TRUE(GameManage::shared().bBombLayer);
     ASSERT_TRUE(stage.inTransition());
     ASSERT_EQ(stage.nextScene()->children().size(), 1u);
     auto* bomb = dynamic_cast<LumoBombSence*>(stage.nextScene()->children()[0]);
     ASSERT_NE(bomb, nullptr);
-    EXPECT_EQ(gEnvObj.bombScene, bomb);
+    EXPECT_EQ(gEnvObj().bombScene, bomb);
     frames(22);  // 0.36 s
     EXPECT_FALSE(stage.inTransition());
     EXPECT_EQ(stage.runningScene()->children()[0], bomb);
@@ -205,7 +205,7 @@ TEST_F(BombSceneTest, ThePauseDialogRestartsTheBombSceneItIsOnWhicheverModeTheMe
     deal(kSingle, kSingle, kSingle);
     drag(0, 4, 4);
     scene->movesSinceBomb = 3;
-    GameManage::bBombLayer = false;  // the menu's mode has no say: the dialog asks its own scene
+    GameManage::shared().bBombLayer = false;  // the menu's mode has no say: the dialog asks its own scene
     LumoPauseSence* pause = LumoPauseSence::create();
     scene->addChild(pause, 1000);
     pause->onBtnRestart(nullptr, engine::ui::TouchEvent::Ended);
@@ -229,14 +229,14 @@ TEST_F(BombSceneTest, AVideoClosedWithoutItsRewardEndsTheBombGame) {
 
 TEST_F(BombSceneTest, OnlyTheSceneThatIsRegisteredClearsTheRegistration) {
     launch();
-    EXPECT_EQ(gEnvObj.bombScene, openScene());
+    EXPECT_EQ(gEnvObj().bombScene, openScene());
     LumoBombSence* second = openScene();
     frames(1);  // the first scene is dropped
-    EXPECT_EQ(gEnvObj.bombScene, second);
+    EXPECT_EQ(gEnvObj().bombScene, second);
     engine::Stage::shared().runScene(engine::Scene::create());
     frames(1);
     scene = nullptr;
-    EXPECT_EQ(gEnvObj.bombScene, nullptr);
+    EXPECT_EQ(gEnvObj().bombScene, nullptr);
 }
 
 }  // namespace

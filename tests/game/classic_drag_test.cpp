@@ -73,7 +73,7 @@ TEST_P(ClassicDropTest, DropFillsExactlyTheShapesCellsOrNothing) {
     EXPECT_EQ(count(sounds, "Move-Success.mp3"), shouldFit ? 1 : 0);
     EXPECT_EQ(count(sounds, "Move-Fail.mp3"), shouldFit ? 0 : 1);
     EXPECT_EQ(scene->selectedPiece, nullptr);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, -1);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), -1);
     ASSERT_EQ(scene->tray.size(), 3u);
     if (shouldFit) {
         EXPECT_NE(scene->tray[0], piece) << "a placed piece leaves the tray";
@@ -226,7 +226,7 @@ TEST_F(ClassicDragTest, ASecondFingerChangesNothingWhileOneDrags) {
     stage.touchDesign(engine::TouchPhase::Moved, 8, scene->getPointByRowCol(3, 3));
     stage.touchDesign(engine::TouchPhase::Ended, 8, scene->getPointByRowCol(3, 3));
     EXPECT_EQ(scene->selectedPiece, lifted);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, 7);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), 7);
     EXPECT_EQ(lifted->position(), liftedAt);
     EXPECT_TRUE(occupied().empty());
 
@@ -245,7 +245,7 @@ TEST_F(ClassicDragTest, ACancelledTouchSendsThePieceHomeAndFreesTheTouch) {
 
     cancel(3);
     EXPECT_EQ(scene->selectedPiece, nullptr);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, -1);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), -1);
     EXPECT_TRUE(previewedCells().empty());
     EXPECT_TRUE(colouredEmptyCells().empty());
     EXPECT_TRUE(occupied().empty());
@@ -257,7 +257,7 @@ TEST_F(ClassicDragTest, ACancelledTouchSendsThePieceHomeAndFreesTheTouch) {
     // The next touch, whatever its id, picks a piece up again.
     pickUp(1, 4);
     EXPECT_EQ(scene->selectedPiece, scene->tray[1]);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, 4);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), 4);
 }
 
 TEST_F(ClassicDragTest, ATouchOutsideTheTraySendsTheLiftedPieceHome) {

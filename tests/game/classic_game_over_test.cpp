@@ -76,9 +76,9 @@ TEST_F(ClassicGameOverTest, ATestFindingNoMoveDuringADragSendsThePieceHome) {
     ASSERT_TRUE(scene->isBusy);
     moveAnchorToCell(1, 1, 5);
     EXPECT_EQ(scene->selectedPiece, nullptr);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, 5) << "the touch stays until it ends";
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), 5) << "the touch stays until it ends";
     release(5);
-    EXPECT_EQ(LumoClassicSence::activeTouchId, -1);
+    EXPECT_EQ(LumoClassicSence::activeTouchId(), -1);
     seconds(0.25f);
     expectAt(lifted, lifted->homePos);
 
@@ -132,7 +132,7 @@ class ClassicEndSequenceTest : public ClassicGameOverTest,
 TEST_P(ClassicEndSequenceTest, DeadEndWithoutVideoResetsTheRecordAndShowsTheDialog) {
     const BestScoreCase& c = GetParam();
     start(false);
-    GameManage::playerData.maxScore = c.bestBefore;
+    GameManage::shared().playerData.maxScore = c.bestBefore;
     drawBoard(kChequered);
     deal(scene_test::kSquare2, scene_test::kSquare2, scene_test::kSquare3);
     scene->score = c.score;
@@ -156,8 +156,8 @@ TEST_P(ClassicEndSequenceTest, DeadEndWithoutVideoResetsTheRecordAndShowsTheDial
     std::memcpy(&onDisk, stored.data(), sizeof onDisk);
     EXPECT_EQ(onDisk.score, 0);
     EXPECT_EQ(onDisk.cells[0], -1);
-    EXPECT_EQ(GameManage::TotalScore, c.score);
-    EXPECT_EQ(GameManage::playerData.maxScore, c.bestAfter);
+    EXPECT_EQ(GameManage::shared().TotalScore, c.score);
+    EXPECT_EQ(GameManage::shared().playerData.maxScore, c.bestAfter);
     EXPECT_EQ(javaCalls("isVideoAdLoaded"), 1);
 
     const auto banner = scene->childByTag(LumoClassicSence::kEndBannerTag);

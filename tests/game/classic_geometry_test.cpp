@@ -34,7 +34,7 @@ TEST_P(ClassicGeometryTest, BoardTrayAndSlotsFollowTheVisibleArea) {
     const engine::View& view = engine::Stage::shared().view();
     EXPECT_NEAR(view.visibleSize().width, c.visible.width, 0.01f);
     EXPECT_NEAR(view.visibleSize().height, c.visible.height, 0.01f);
-    EXPECT_FLOAT_EQ(GameManage::offsetY, c.offsetY);
+    EXPECT_FLOAT_EQ(GameManage::shared().offsetY, c.offsetY);
 
     EXPECT_FLOAT_EQ(scene->boardOrigin.x, c.boardOrigin.x);
     EXPECT_FLOAT_EQ(scene->boardOrigin.y, c.boardOrigin.y);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ClassicGeometryTest,
 // A Java side that answers a banner of 0 pixels (the page's) gets no strip for it.
 TEST_F(SceneTestFixture, NoBannerLaysNoBackdrop) {
     launch();
-    GameManage::bannerHeight = 0;
+    GameManage::shared().bannerHeight = 0;
     openScene();
     EXPECT_NE(spriteNamed(scene, "lumo_bg.jpg"), nullptr);
     EXPECT_EQ(spriteNamed(scene, "adbg.png"), nullptr);

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "SceneTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 #include "ui/ShipinLayer.h"
 
 namespace {
@@ -19,9 +20,7 @@ protected:
     /// file is read back and the game is launched again.
     void restartTheApp() {
         scene = nullptr;
-        restartEngine();
-        resetGameEnv();
-        GameManage::resetProcessState();
+        restartProcess();
         engine::SettingsStore::shared().open(settingsPath.string());
         launch();
     }
@@ -37,7 +36,7 @@ protected:
         return record;
     }
     static void store(const MatrixData& record) {
-        GameManage::playerMatrixData = record;
+        GameManage::shared().playerMatrixData = record;
         GameManage::saveData();
     }
     [[nodiscard]] std::vector<Shape> trayShapes() const {
@@ -69,7 +68,7 @@ TEST_F(ClassicSaveTest, AMoveIsSavedAndAfterARestartOfTheAppResumedAsItStood) {
     EXPECT_EQ(colours[2 * 10 + 2], 7) << "colour 10 is stored as its frame number";
     EXPECT_EQ(colours[9 * 10 + 0], -1) << "the cleared row is saved empty";
 
-    const MatrixData& record = GameManage::playerMatrixData;
+    const MatrixData& record = GameManage::shared().playerMatrixData;
     EXPECT_EQ(std::vector<int>(record.cells, record.cells + 100), colours);
     EXPECT_EQ(record.score, score);
     for (int i = 0; i < 3; ++i) {
@@ -89,7 +88,7 @@ TEST_F(ClassicSaveTest, AMoveIsSavedAndAfterARestartOfTheAppResumedAsItStood) {
     EXPECT_FALSE(scene->isBusy);
 
     // Each restored piece counts as a recent draw, most recent first.
-    const std::vector<int>& history = gEnvObj.tileManager->history();
+    const std::vector<int>& history = gEnvObj().tileManager->history();
     ASSERT_GE(history.size(), 3u);
     EXPECT_EQ((std::vector<int>(history.begin(), history.begin() + 3)),
               (std::vector<int>{shapes[2].first, shapes[1].first, shapes[0].first}));

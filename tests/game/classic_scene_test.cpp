@@ -31,7 +31,7 @@ protected:
 TEST_F(ClassicSceneTest, AFreshSceneDealsANewGameOnAnEmptyBoard) {
     engine::FakeJava& java = useJavaWithVideo(false);
     launch({1080, 2340});
-    GameManage::playerData.maxScore = 4321;
+    GameManage::shared().playerData.maxScore = 4321;
     java.takeCalls();
     openScene();
 
@@ -89,7 +89,7 @@ TEST_F(ClassicSceneTest, TheBackButtonFadesToANewMenuAndKeepsTheSavedGame) {
     openScene();
     deal(scene_test::kSingle, scene_test::kSingle, scene_test::kSingle);
     drag(0, 5, 5);
-    const MatrixData saved = GameManage::playerMatrixData;
+    const MatrixData saved = GameManage::shared().playerMatrixData;
     takeSounds();
 
     tap("btnprev");
@@ -102,25 +102,25 @@ TEST_F(ClassicSceneTest, TheBackButtonFadesToANewMenuAndKeepsTheSavedGame) {
     seconds(0.4f);
     EXPECT_FALSE(stage.inTransition());
     scene = nullptr;  // dropped with its scene
-    EXPECT_EQ(gEnvObj.classicScene, nullptr);
-    EXPECT_EQ(std::memcmp(&saved, &GameManage::playerMatrixData, sizeof saved), 0);
+    EXPECT_EQ(gEnvObj().classicScene, nullptr);
+    EXPECT_EQ(std::memcmp(&saved, &GameManage::shared().playerMatrixData, sizeof saved), 0);
     EXPECT_TRUE(GameManage::validMatrixData());
 }
 
 TEST_F(ClassicSceneTest, OnlyTheSceneThatIsRegisteredClearsTheRegistration) {
     launch();
     LumoClassicSence* first = openScene();
-    EXPECT_EQ(gEnvObj.classicScene, first);
+    EXPECT_EQ(gEnvObj().classicScene, first);
     // The next scene is made while the first still runs; dropping the first must not
     // forget the second.
     LumoClassicSence* second = openScene();
-    EXPECT_EQ(gEnvObj.classicScene, second);
+    EXPECT_EQ(gEnvObj().classicScene, second);
     frames(1);
-    EXPECT_EQ(gEnvObj.classicScene, second);
+    EXPECT_EQ(gEnvObj().classicScene, second);
     engine::Stage::shared().runScene(engine::Scene::create());
     frames(1);
     scene = nullptr;
-    EXPECT_EQ(gEnvObj.classicScene, nullptr);
+    EXPECT_EQ(gEnvObj().classicScene, nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "GameTestFixture.h"
-#include "core/CheckedMath.h"
-#include "core/GameRecords.h"
-#include "core/StringConverter.h"
+#include "model/CheckedMath.h"
+#include "model/GameRecords.h"
+#include "model/StringConverter.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void putLe32(Bytes& out, std::int32_t value) {
 class RecordBytes : public GameTestFixture {};
 
 TEST_F(RecordBytes, PlayerDataIsFourLittleEndianIntegers) {
-    GameManage::playerData = PlayerData{7, 123456, -2, 0x01020304};
+    GameManage::shared().playerData = PlayerData{7, 123456, -2, 0x01020304};
     GameManage::saveData();
 
     Bytes expected;
@@ -29,7 +29,7 @@ TEST_F(RecordBytes, PlayerDataIsFourLittleEndianIntegers) {
 }
 
 TEST_F(RecordBytes, MatrixDataIsCellsRowMajorThenScoreThenTray) {
-    MatrixData& m = GameManage::playerMatrixData;
+    MatrixData& m = GameManage::shared().playerMatrixData;
     m.cells[0 * 10 + 0] = 3;
     m.cells[2 * 10 + 7] = 8;   // row 2, column 7
     m.cells[9 * 10 + 9] = 0;
@@ -49,7 +49,7 @@ TEST_F(RecordBytes, MatrixDataIsCellsRowMajorThenScoreThenTray) {
 }
 
 TEST_F(RecordBytes, BombMatrixDataIsTwelveByteCellsThenScoreMovesAndTray) {
-    BombMatrixData& b = GameManage::playerBombMatrixData;
+    BombMatrixData& b = GameManage::shared().playerBombMatrixData;
     b.cells[1 * 10 + 4] = {12, 1, 6};  // a bomb at row 1, column 4
     b.cells[5 * 10 + 0] = {2, 0, 0};
     b.score = 990;

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 #include "scenes/bomb/LumoBombSence.h"
 
 namespace {
@@ -120,9 +121,10 @@ protected:
         for (std::size_t i = 0; i < kTraySize; ++i) {
             const LumoPendingHead* shape = this->scene->tray[i]->shape;
             ASSERT_NE(shape, nullptr);
-            EXPECT_EQ(gEnvObj.tileManager->getTiles(shape->group, shape->shapeIndex), shape)
+            EXPECT_EQ(gEnvObj().tileManager->getTiles(shape->group, shape->shapeIndex), shape)
                 << "a catalogue shape";
-            const LumoPendingHead* named = gEnvObj.tileManager->getTiles(saved[i].group, saved[i].shapeIndex);
+            const LumoPendingHead* named =
+                gEnvObj().tileManager->getTiles(saved[i].group, saved[i].shapeIndex);
             if (this->GetParam().resumes && named != nullptr) {
                 EXPECT_EQ(shape, named) << "slot " << i << " keeps the shape it names";
             }
@@ -208,7 +210,7 @@ TEST_P(CraftedClassicRecordTest, ResumesAsStoredAndPlaysOn) {
 
     playOn(
         [&](int scoreBefore) {
-            const MatrixData& record = GameManage::playerMatrixData;
+            const MatrixData& record = GameManage::shared().playerMatrixData;
             for (int i = 0; i < kBoardCells; ++i) {
                 const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
                 EXPECT_EQ(record.cells[i], tile->isOccupied ? tile->colour : -1) << "cell " << i;
@@ -279,7 +281,7 @@ TEST_P(CraftedBombRecordTest, ResumesAsStoredAndPlaysOn) {
 
     playOn(
         [&](int scoreBefore) {
-            const BombMatrixData& record = GameManage::playerBombMatrixData;
+            const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
             for (int i = 0; i < kBoardCells; ++i) {
                 const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
                 const BombCell& saved = record.cells[i];

@@ -56,7 +56,7 @@ protected:
         this->openScene();
         Base::frames(1);  // the previous scene is dropped
         this->scene->restart();
-        GameManage::isRewarded = false;
+        GameManage::shared().isRewarded = false;
         Base::seconds(0.5f);
         Base::takeSounds();
         java->takeCalls();

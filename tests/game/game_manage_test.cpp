@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "GameTestFixture.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 
 namespace {
 
@@ -33,15 +35,14 @@ struct SwitchCase {
 TEST_F(GameManageTest, SwitchesAreOnOnlyForAStoredOneOrNothing) {
     const SwitchCase cases[] = {{std::nullopt, true}, {1, true}, {0, false}, {2, false}, {-1, false}};
     for (const SwitchCase& c : cases) {
-        GameManage::resetProcessState();
-        engine::SettingsStore::shared().reset();
+        restartProcess();
         if (c.stored) {
             engine::SettingsStore::shared().setInt("soundeffect", *c.stored);
             engine::SettingsStore::shared().setInt("soundmusic", *c.stored);
         }
         ASSERT_NE(GameManage::getInstance(), nullptr);
-        EXPECT_EQ(GameManage::SoundOn, c.on) << c.stored.value_or(-99);
-        EXPECT_EQ(GameManage::MusicOn, c.on) << c.stored.value_or(-99);
+        EXPECT_EQ(GameManage::shared().SoundOn, c.on) << c.stored.value_or(-99);
+        EXPECT_EQ(GameManage::shared().MusicOn, c.on) << c.stored.value_or(-99);
     }
 }
 
@@ -49,17 +50,17 @@ TEST_F(GameManageTest, TheInstanceReadsTheSwitchesOnlyOnce) {
     GameManage* first = GameManage::getInstance();
     engine::SettingsStore::shared().setInt("soundeffect", 0);
     EXPECT_EQ(GameManage::getInstance(), first);
-    EXPECT_TRUE(GameManage::SoundOn);
+    EXPECT_TRUE(GameManage::shared().SoundOn);
     GameManage::initGame();
-    EXPECT_FALSE(GameManage::SoundOn);
+    EXPECT_FALSE(GameManage::shared().SoundOn);
 }
 
 TEST_F(GameManageTest, SoundEffectsHonourTheSoundSwitch) {
-    GameManage::SoundOn = false;
+    GameManage::shared().SoundOn = false;
     GameManage::playSoundEffect("button.mp3");
     EXPECT_TRUE(engine::Audio::shared().takeEffects().empty());
 
-    GameManage::SoundOn = true;
+    GameManage::shared().SoundOn = true;
     GameManage::playSoundEffect("button.mp3");
     const std::vector<engine::EffectPlay> played = engine::Audio::shared().takeEffects();
     ASSERT_EQ(played.size(), 1u);
@@ -72,7 +73,7 @@ TEST_F(GameManageTest, SoundEffectsHonourTheSoundSwitch) {
 
 TEST_F(GameManageTest, MusicAlwaysPlaysAndTheSwitchOnlySetsItsVolume) {
     for (const bool on : {true, false}) {
-        GameManage::MusicOn = on;
+        GameManage::shared().MusicOn = on;
         GameManage::playMusic("bg.mp3", true);
         const engine::MusicState& music = engine::Audio::shared().music();
         EXPECT_EQ(music.file, "bg.mp3");
@@ -83,11 +84,11 @@ TEST_F(GameManageTest, MusicAlwaysPlaysAndTheSwitchOnlySetsItsVolume) {
 }
 
 TEST_F(GameManageTest, AbsentRecordsKeepTheirDefaults) {
-    GameManage::playerData.maxScore = 55;  // what launch would find if nothing was stored
+    GameManage::shared().playerData.maxScore = 55;  // what launch would find if nothing was stored
     GameManage::loadData();
-    EXPECT_EQ(GameManage::playerData.maxScore, 55);
-    EXPECT_EQ(imageOf(GameManage::playerMatrixData), imageOf(MatrixData::initial()));
-    EXPECT_EQ(imageOf(GameManage::playerBombMatrixData), imageOf(BombMatrixData()));
+    EXPECT_EQ(GameManage::shared().playerData.maxScore, 55);
+    EXPECT_EQ(imageOf(GameManage::shared().playerMatrixData), imageOf(MatrixData::initial()));
+    EXPECT_EQ(imageOf(GameManage::shared().playerBombMatrixData), imageOf(BombMatrixData()));
 }
 
 struct LoadCase {
@@ -105,16 +106,16 @@ TEST_F(GameManageTest, StoredValuesAreCutOrPaddedToTheRecord) {
         {"bombmatrixdata", 1232}, {"bombmatrixdata", 3000},
     };
     for (const LoadCase& c : cases) {
-        GameManage::resetProcessState();
-        engine::SettingsStore::shared().reset();
+        restartProcess();
         const Bytes stored = pattern(c.storedLength);
         engine::SettingsStore::shared().setBytes(c.key, stored);
         GameManage::loadData();
 
         Bytes actual;
-        if (std::strcmp(c.key, "data") == 0) actual = imageOf(GameManage::playerData);
-        if (std::strcmp(c.key, "matrixdata") == 0) actual = imageOf(GameManage::playerMatrixData);
-        if (std::strcmp(c.key, "bombmatrixdata") == 0) actual = imageOf(GameManage::playerBombMatrixData);
+        if (std::strcmp(c.key, "data") == 0) actual = imageOf(GameManage::shared().playerData);
+        if (std::strcmp(c.key, "matrixdata") == 0) actual = imageOf(GameManage::shared().playerMatrixData);
+        if (std::strcmp(c.key, "bombmatrixdata") == 0)
+            actual = imageOf(GameManage::shared().playerBombMatrixData);
         Bytes expected(actual.size(), 0);
         std::copy_n(stored.begin(), std::min(stored.size(), expected.size()), expected.begin());
         EXPECT_EQ(actual, expected) << c.key << " stored with " << c.storedLength << " bytes";
@@ -126,11 +127,11 @@ TEST_F(GameManageTest, AShortClassicRecordLoadsWithScoreAndTrayZero) {
     for (int i = 0; i < 100; ++i) {
         for (int b = 0; b < 4; ++b) cells.push_back(i == 42 ? (b == 0 ? 5 : 0) : 0xff);
     }
-    GameManage::playerMatrixData.score = 999;
+    GameManage::shared().playerMatrixData.score = 999;
     engine::SettingsStore::shared().setBytes("matrixdata", cells);
     GameManage::loadData();
 
-    const MatrixData& m = GameManage::playerMatrixData;
+    const MatrixData& m = GameManage::shared().playerMatrixData;
     EXPECT_EQ(m.cells[42], 5);
     EXPECT_EQ(m.cells[41], -1);
     EXPECT_EQ(m.score, 0);
@@ -138,15 +139,15 @@ TEST_F(GameManageTest, AShortClassicRecordLoadsWithScoreAndTrayZero) {
 }
 
 TEST_F(GameManageTest, SavingWritesAllThreeRecordsDurably) {
-    GameManage::playerData.maxScore = 321;
-    GameManage::playerMatrixData.cells[5] = 4;
-    GameManage::playerBombMatrixData.cells[7] = {12, 1, 3};
+    GameManage::shared().playerData.maxScore = 321;
+    GameManage::shared().playerMatrixData.cells[5] = 4;
+    GameManage::shared().playerBombMatrixData.cells[7] = {12, 1, 3};
     GameManage::saveData();
 
     engine::SettingsStore disk = storeOnDisk();
-    EXPECT_EQ(disk.getBytes("data"), imageOf(GameManage::playerData));
-    EXPECT_EQ(disk.getBytes("matrixdata"), imageOf(GameManage::playerMatrixData));
-    EXPECT_EQ(disk.getBytes("bombmatrixdata"), imageOf(GameManage::playerBombMatrixData));
+    EXPECT_EQ(disk.getBytes("data"), imageOf(GameManage::shared().playerData));
+    EXPECT_EQ(disk.getBytes("matrixdata"), imageOf(GameManage::shared().playerMatrixData));
+    EXPECT_EQ(disk.getBytes("bombmatrixdata"), imageOf(GameManage::shared().playerBombMatrixData));
 }
 
 struct BestScoreCase {
@@ -163,9 +164,9 @@ TEST_F(GameManageTest, ABestScoreIsStoredOnlyWhenBeaten) {
     };
     for (const bool bomb : {false, true}) {
         for (const BestScoreCase& c : cases) {
-            GameManage::resetProcessState();
-            engine::SettingsStore::shared().reset();
-            int& best = bomb ? GameManage::playerData.bombMaxScore : GameManage::playerData.maxScore;
+            restartProcess();
+            int& best = bomb ? GameManage::shared().playerData.bombMaxScore
+                             : GameManage::shared().playerData.maxScore;
             best = c.best;
             bomb ? GameManage::setBombGameMaxScore(c.offered) : GameManage::setGameMaxScore(c.offered);
             EXPECT_EQ(best, c.expectedBest) << (bomb ? "bomb " : "classic ") << c.offered;
@@ -176,14 +177,14 @@ TEST_F(GameManageTest, ABestScoreIsStoredOnlyWhenBeaten) {
 }
 
 TEST_F(GameManageTest, GameTimesSaturateInsteadOfWrapping) {
-    GameManage::playerData.gameTimes = INT_MAX - 1;
+    GameManage::shared().playerData.gameTimes = INT_MAX - 1;
     GameManage::addGameTimes(5);
-    EXPECT_EQ(GameManage::playerData.gameTimes, INT_MAX);
+    EXPECT_EQ(GameManage::shared().playerData.gameTimes, INT_MAX);
     EXPECT_FALSE(engine::SettingsStore::shared().getBytes("data").empty());
 }
 
 TEST_F(GameManageTest, AClassicGameIsWorthResumingWithScoreOrATile) {
-    MatrixData& m = GameManage::playerMatrixData;
+    MatrixData& m = GameManage::shared().playerMatrixData;
     m.tray[0] = {8, 0};
     EXPECT_FALSE(GameManage::validMatrixData()) << "tray entries alone do not count";
     m.score = 5;
@@ -195,7 +196,7 @@ TEST_F(GameManageTest, AClassicGameIsWorthResumingWithScoreOrATile) {
 }
 
 TEST_F(GameManageTest, ABombGameIsWorthResumingWithScoreOrAFilledCell) {
-    BombMatrixData& b = GameManage::playerBombMatrixData;
+    BombMatrixData& b = GameManage::shared().playerBombMatrixData;
     b.cells[0].isBomb = 1;  // ignored unless the colour says bomb
     EXPECT_FALSE(GameManage::validBombMatrixData());
     b.cells[63].colour = 12;
@@ -206,21 +207,21 @@ TEST_F(GameManageTest, ABombGameIsWorthResumingWithScoreOrAFilledCell) {
 }
 
 TEST_F(GameManageTest, ResettingTheGameRecordsSavesThemEmpty) {
-    GameManage::playerMatrixData.cells[3] = 2;
-    GameManage::playerMatrixData.score = 80;
-    GameManage::playerMatrixData.tray[2] = {4, 1};
+    GameManage::shared().playerMatrixData.cells[3] = 2;
+    GameManage::shared().playerMatrixData.score = 80;
+    GameManage::shared().playerMatrixData.tray[2] = {4, 1};
     GameManage::resetMatrixData();
-    EXPECT_EQ(imageOf(GameManage::playerMatrixData), imageOf(MatrixData::initial()));
+    EXPECT_EQ(imageOf(GameManage::shared().playerMatrixData), imageOf(MatrixData::initial()));
     EXPECT_EQ(storeOnDisk().getBytes("matrixdata"), imageOf(MatrixData::initial()));
 
-    GameManage::playerBombMatrixData.cells[3] = {12, 1, 4};
-    GameManage::playerBombMatrixData.score = 80;
-    GameManage::playerBombMatrixData.movesSinceBomb = 3;
-    GameManage::playerBombMatrixData.tray[1] = {6, 0};
+    GameManage::shared().playerBombMatrixData.cells[3] = {12, 1, 4};
+    GameManage::shared().playerBombMatrixData.score = 80;
+    GameManage::shared().playerBombMatrixData.movesSinceBomb = 3;
+    GameManage::shared().playerBombMatrixData.tray[1] = {6, 0};
     GameManage::resetBombMatrixData();
     BombMatrixData expected;
     expected.movesSinceBomb = 3;
-    EXPECT_EQ(imageOf(GameManage::playerBombMatrixData), imageOf(expected));
+    EXPECT_EQ(imageOf(GameManage::shared().playerBombMatrixData), imageOf(expected));
     EXPECT_EQ(storeOnDisk().getBytes("bombmatrixdata"), imageOf(expected));
 }
 
@@ -255,29 +256,47 @@ TEST_F(GameManageTest, TheDailyAwardIsDueAfterTheStoredDate) {
     EXPECT_EQ(storeOnDisk().getInt("awardyear", 0), 0) << "writing the date does not flush";
 }
 
-TEST_F(GameManageTest, TheProcessStateResetRestoresTheStartValues) {
+// Contexts share nothing: a new one is a new process's game, and the one before it comes
+// back as it was.
+TEST_F(GameManageTest, ANewGameContextStartsFreshAndHandsBackTheOneBefore) {
     GameManage::getInstance();
-    GameManage::MusicOn = GameManage::SoundOn = false;
-    GameManage::bannerHeight = GameManage::TotalScore = 9;
-    GameManage::offsetY = 140.0f;
-    GameManage::isHiddenBanner = GameManage::bBombLayer = GameManage::isRewarded = true;
-    GameManage::playerData.maxScore = 1;
-    GameManage::playerMatrixData.score = 1;
-    GameManage::playerBombMatrixData.cells[0].colour = 3;
+    GameManage& outer = GameManage::shared();
+    outer.MusicOn = outer.SoundOn = false;
+    outer.bannerHeight = outer.TotalScore = 9;
+    outer.offsetY = 140.0f;
+    outer.isHiddenBanner = outer.bBombLayer = outer.isRewarded = true;
+    outer.playerData.maxScore = 1;
+    outer.playerMatrixData.score = 1;
+    outer.playerBombMatrixData.cells[0].colour = 3;
+    GameRandom::seed(77);
+    GameRandom::next();
+    ASSERT_NE(GameScreens::makers().mainMenuScene, nullptr) << "the fixture wires the screens";
+    {
+        const GameContext fresh;
+        const GameManage& inner = GameManage::shared();
+        EXPECT_NE(&inner, &outer);
+        EXPECT_TRUE(inner.MusicOn && inner.SoundOn);
+        EXPECT_EQ(inner.bannerHeight, 0);
+        EXPECT_EQ(inner.TotalScore, 0);
+        EXPECT_EQ(inner.offsetY, 0.0f);
+        EXPECT_FALSE(inner.isHiddenBanner || inner.bBombLayer || inner.isRewarded);
+        EXPECT_EQ(imageOf(inner.playerData), imageOf(PlayerData{}));
+        EXPECT_EQ(imageOf(inner.playerMatrixData), imageOf(MatrixData::initial()));
+        EXPECT_EQ(imageOf(inner.playerBombMatrixData), imageOf(BombMatrixData()));
+        EXPECT_EQ(GameRandom::next(), GameRandom::Generator().next()) << "seed 1's sequence";
+        EXPECT_EQ(GameScreens::makers().mainMenuScene, nullptr);
+        EXPECT_EQ(gEnvObj().tileManager, nullptr);
 
-    GameManage::resetProcessState();
-    EXPECT_TRUE(GameManage::MusicOn && GameManage::SoundOn);
-    EXPECT_EQ(GameManage::bannerHeight, 0);
-    EXPECT_EQ(GameManage::TotalScore, 0);
-    EXPECT_EQ(GameManage::offsetY, 0.0f);
-    EXPECT_FALSE(GameManage::isHiddenBanner || GameManage::bBombLayer || GameManage::isRewarded);
-    EXPECT_EQ(imageOf(GameManage::playerData), imageOf(PlayerData{}));
-    EXPECT_EQ(imageOf(GameManage::playerMatrixData), imageOf(MatrixData::initial()));
-    EXPECT_EQ(imageOf(GameManage::playerBombMatrixData), imageOf(BombMatrixData()));
-
-    engine::SettingsStore::shared().setInt("soundeffect", 0);
-    GameManage::getInstance();
-    EXPECT_FALSE(GameManage::SoundOn) << "a new instance reads the switches again";
+        engine::SettingsStore::shared().setInt("soundeffect", 0);
+        GameManage::getInstance();
+        EXPECT_FALSE(GameManage::shared().SoundOn) << "a new context reads the switches again";
+    }
+    EXPECT_EQ(&GameManage::shared(), &outer);
+    EXPECT_EQ(outer.TotalScore, 9);
+    EXPECT_NE(GameScreens::makers().mainMenuScene, nullptr);
+    GameRandom::Generator outerSequence(77);
+    outerSequence.next();
+    EXPECT_EQ(GameRandom::next(), outerSequence.next()) << "the outer sequence goes on where it was";
 }
 
 }  // namespace

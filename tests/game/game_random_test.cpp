@@ -5,7 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
 
 namespace {
 

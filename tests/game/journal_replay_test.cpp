@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
-#include "board/GameReplay.h"
-#include "core/GameJournal.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
+#include "model/GameJournal.h"
+#include "model/GameRandom.h"
+#include "model/GameReplay.h"
 #include "scenes/bomb/LumoBombSence.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "GameTestFixture.h"
 #include "app/GameApplication.h"
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(LaunchTest, DesignResolutionFollowsTheFrameShape) {
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-        GameManage::resetProcessState();
+        restartProcess();
         engine::Stage::shared().createView("host view", {c.width, c.height}, 1.0f);
         launch();
         const engine::View& view = engine::Stage::shared().view();
@@ -39,7 +39,7 @@ TEST_F(LaunchTest, DesignResolutionFollowsTheFrameShape) {
         EXPECT_EQ(view.designSize(), (engine::Size2{720, 1280}));
         EXPECT_NEAR(view.visibleSize().width, c.visibleWidth, 0.01f);
         EXPECT_NEAR(view.visibleSize().height, c.visibleHeight, 0.01f);
-        EXPECT_FLOAT_EQ(GameManage::offsetY, c.offsetY);
+        EXPECT_FLOAT_EQ(GameManage::shared().offsetY, c.offsetY);
     }
 }
 
@@ -60,16 +60,16 @@ TEST_F(LaunchTest, LaunchSetsUpWhatTheScenesTakeForGranted) {
               (std::vector<std::string>{"res/gameui", "res/snd", "res/common", "res/rate"}));
     EXPECT_NE(stage.runningScene(), nullptr);
 
-    ASSERT_NE(gEnvObj.tileManager, nullptr);
-    EXPECT_EQ(gEnvObj.tileManager->catalogue().size(), 12u);
-    EXPECT_TRUE(gEnvObj.tileManager->history().empty());
+    ASSERT_NE(gEnvObj().tileManager, nullptr);
+    EXPECT_EQ(gEnvObj().tileManager->catalogue().size(), 12u);
+    EXPECT_TRUE(gEnvObj().tileManager->history().empty());
 
     const engine::MusicState& music = engine::Audio::shared().music();
     EXPECT_EQ(music.file, "bg.mp3");
     EXPECT_TRUE(music.loop && music.playing);
     EXPECT_FLOAT_EQ(music.volume, 0.2f);
     EXPECT_FLOAT_EQ(engine::Audio::shared().effectsVolume(), 0.5f);
-    EXPECT_EQ(GameManage::bannerHeight, 1) << "no Java side: isSignIn falls back to 1";
+    EXPECT_EQ(GameManage::shared().bannerHeight, 1) << "no Java side: isSignIn falls back to 1";
 }
 
 TEST_F(LaunchTest, TheBannerHeightComesFromTheJavaSideBeforeTheBannerShows) {
@@ -78,7 +78,7 @@ TEST_F(LaunchTest, TheBannerHeightComesFromTheJavaSideBeforeTheBannerShows) {
     java.declare("com/pellu/tools/utils", "playAd", "()V");
     java.setResult("isSignIn", 150);
     launch();
-    EXPECT_EQ(GameManage::bannerHeight, 150);
+    EXPECT_EQ(GameManage::shared().bannerHeight, 150);
     EXPECT_EQ(java.calls(), (std::vector<std::string>{"isSignIn ()I", "playAd ()V"}));
 }
 
@@ -92,14 +92,14 @@ TEST_F(LaunchTest, EveryLaunchCountsAndReadsTheRecordsWithoutResetting) {
     store.setBytes("matrixdata", std::vector<unsigned char>(bytes, bytes + sizeof saved));
 
     GameApplication& app = launch();
-    PendingTileManager* catalogue = gEnvObj.tileManager;
+    PendingTileManager* catalogue = gEnvObj().tileManager;
     EXPECT_TRUE(app.launchFinished());
 
     EXPECT_EQ(store.getInt("playTimes", 0), 7);
-    EXPECT_EQ(GameManage::playerMatrixData.score, 77);
-    EXPECT_EQ(GameManage::playerMatrixData.cells[12], 3);
+    EXPECT_EQ(GameManage::shared().playerMatrixData.score, 77);
+    EXPECT_EQ(GameManage::shared().playerMatrixData.cells[12], 3);
     EXPECT_EQ(store.getBytes("matrixdata"), std::vector<unsigned char>(bytes, bytes + sizeof saved));
-    EXPECT_EQ(gEnvObj.tileManager, catalogue) << "pieces may still point into the first catalogue";
+    EXPECT_EQ(gEnvObj().tileManager, catalogue) << "pieces may still point into the first catalogue";
 }
 
 TEST_F(LaunchTest, MusicSwitchedOffStillStartsAndStaysPausedAfterTheBackground) {
@@ -110,7 +110,7 @@ TEST_F(LaunchTest, MusicSwitchedOffStillStartsAndStaysPausedAfterTheBackground) 
     } cases[] = {{0, false, 0.0f}, {1, true, 0.2f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "soundmusic " << c.stored);
-        GameManage::resetProcessState();
+        restartProcess();
         engine::SettingsStore::shared().setInt("soundmusic", c.stored);
         GameApplication& app = launch();
         const engine::MusicState& music = engine::Audio::shared().music();

@@ -4,9 +4,10 @@
 
 #include "GameTestFixture.h"
 #include "board/LumoGameElement.h"
+#include "core/GameContext.h"
+#include "model/PendingTileManager.h"
 #include "pieces/LumoPendingElement.h"
 #include "pieces/LumoPendingPoint.h"
-#include "pieces/PendingTileManager.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
         return scene;
     }
 
-    PendingTileManager manager;
+    PendingTileManager manager{GameContext::current().random()};
 };
 
 TEST_F(PieceTest, PieceTileColoursShowNineFrames) {

@@ -105,13 +105,13 @@ TEST_F(LumoPlatformTest, QueriesPassTheJavaResultOn) {
 
 TEST_F(LumoPlatformTest, HidingTheBannerIsRememberedEvenWithoutAJavaSide) {
     LumoPlatform::HideBanner();
-    EXPECT_TRUE(GameManage::isHiddenBanner);
+    EXPECT_TRUE(GameManage::shared().isHiddenBanner);
 
-    GameManage::isHiddenBanner = false;
+    GameManage::shared().isHiddenBanner = false;
     engine::FakeJava& java = useFakeJava();
     java.declare(kUtils, "HideBanner", "()V");
     bool flaggedBeforeTheCall = false;
-    java.onCall = [&](const std::string&) { flaggedBeforeTheCall = GameManage::isHiddenBanner; };
+    java.onCall = [&](const std::string&) { flaggedBeforeTheCall = GameManage::shared().isHiddenBanner; };
     LumoPlatform::HideBanner();
     EXPECT_TRUE(flaggedBeforeTheCall);
 }

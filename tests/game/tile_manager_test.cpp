@@ -1,13 +1,14 @@
 // The shape catalogue and the random choice of the next piece. Expected draws are worked
 // out by replaying `GameRandom` from the same seed: scale, group, (damping), shape.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/GameRandom.h"
-#include "pieces/PendingTileManager.h"
+#include "core/GameContext.h"
+#include "model/GameRandom.h"
+#include "model/PendingTileManager.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int tileCount(const LumoPendingHead& head) {
 class TileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { manager.init(); }
-    PendingTileManager manager;
+    PendingTileManager manager{GameContext::current().random()};
 };
 
 TEST_F(TileManagerTest, CatalogueHasTwelveGroupsOfTwentyFourShapes) {
@@ -85,7 +86,7 @@ TEST_F(TileManagerTest, TheScoreBandsAtTheLargestScale) {
     };
     const unsigned seed = seedForLargestScale();
     for (const BandCase& c : cases) {
-        PendingTileManager fresh;
+        PendingTileManager fresh{GameContext::current().random()};
         fresh.init();
         const std::vector<int> v = replay(seed);
         const LumoPendingHead* shape = fresh.randTiles(c.score);
@@ -117,7 +118,7 @@ struct DampingCase {
 TEST_F(TileManagerTest, BigShapesDampTheNextTwoDraws) {
     const DampingCase cases[] = {{8, 11}, {11, 12}, {8, 2024}, {11, 99}};
     for (const DampingCase& c : cases) {
-        PendingTileManager fresh;
+        PendingTileManager fresh{GameContext::current().random()};
         fresh.init();
         ASSERT_NE(fresh.getTiles(c.bigGroup, 0), nullptr);
         for (int draw = 0; draw < 3; ++draw) {
@@ -150,7 +151,7 @@ TEST_F(TileManagerTest, ADrawFirstCutsTheHistoryToTheTwoMostRecent) {
         {{0, 1, 2, 3, 4}, {4, 3}},
     };
     for (const TrimCase& c : cases) {
-        PendingTileManager fresh;
+        PendingTileManager fresh{GameContext::current().random()};
         fresh.init();
         for (int group : c.lookups) ASSERT_NE(fresh.getTiles(group, 0), nullptr);
         ASSERT_EQ(fresh.history().size(), c.lookups.size()) << "lookups are not trimmed";
@@ -181,8 +182,8 @@ TEST_F(TileManagerTest, LookupsThatMissLeaveTheHistoryAlone) {
 }
 
 TEST_F(TileManagerTest, BothModesDrawAlike) {
-    PendingTileManager classic;
-    PendingTileManager bomb;
+    PendingTileManager classic{GameContext::current().random()};
+    PendingTileManager bomb{GameContext::current().random()};
     classic.init();
     bomb.init();
     for (int i = 0; i < 50; ++i) {
@@ -198,7 +199,7 @@ TEST_F(TileManagerTest, BothModesDrawAlike) {
 }
 
 TEST(TileManagerWithoutCatalogue, DrawsNothing) {
-    PendingTileManager empty;
+    PendingTileManager empty{GameContext::current().random()};
     EXPECT_EQ(empty.randTiles(100), nullptr);
     EXPECT_EQ(empty.getTiles(0, 0), nullptr);
     EXPECT_TRUE(empty.history().empty());

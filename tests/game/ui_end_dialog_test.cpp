@@ -14,7 +14,7 @@ class EndDialogTest : public UiTestFixture {
 protected:
     /// Ends a game with `total` points on a recording Classic scene.
     LumoEndSence* showDialog(int total) {
-        GameManage::TotalScore = total;
+        GameManage::shared().TotalScore = total;
         scene = runRecordingScene();
         LumoEndSence* dialog = LumoEndSence::create();
         scene->addChild(dialog, 1000);
@@ -88,10 +88,10 @@ TEST_F(EndDialogTest, TheRatingDialogFollowsOnlyAScoreAboveTenThousandWhileRateI
 }
 
 TEST_F(EndDialogTest, TheBestScoreShownIsTheOneOfTheModePlayed) {
-    GameManage::playerData.maxScore = 1200;
-    GameManage::playerData.bombMaxScore = 3400;
+    GameManage::shared().playerData.maxScore = 1200;
+    GameManage::shared().playerData.bombMaxScore = 3400;
     for (const bool bomb : {false, true}) {
-        GameManage::bBombLayer = bomb;
+        GameManage::shared().bBombLayer = bomb;
         LumoEndSence* dialog = showDialog(10);
         auto* best = dynamic_cast<engine::ui::DigitLabel*>(widget(dialog, "maxScore"));
         ASSERT_NE(best, nullptr);
@@ -106,7 +106,7 @@ TEST_F(EndDialogTest, AppearingPlaysTheHighScoreSoundWhateverTheScore) {
 
 TEST_F(EndDialogTest, RestartStartsANewGameOnTheSceneBeneathAndCloses) {
     for (const bool bomb : {false, true}) {
-        GameManage::bBombLayer = bomb;  // the mode the menu chose last has no say
+        GameManage::shared().bBombLayer = bomb;  // the mode the menu chose last has no say
         LumoEndSence* dialog = showDialog(100);
         takeSounds();
         press(dialog, "btnreplay");

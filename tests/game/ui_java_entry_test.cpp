@@ -31,12 +31,12 @@ TEST_F(JavaEntryTest, VideoEventsReachTheSceneThroughTheRewardFlag) {
         {{5, 0, 2, 3, 6, -1}, 0, 0, true},
     };
     for (const VideoCase& c : cases) {
-        GameManage::isRewarded = false;
+        GameManage::shared().isRewarded = false;
         RecordingClassicScene* scene = runRecordingScene();
         for (int code : c.events) videoEvent(code);
         EXPECT_EQ(scene->rewards, c.rewards) << ::testing::PrintToString(c.events);
         EXPECT_EQ(scene->gameOvers, c.gameOvers) << ::testing::PrintToString(c.events);
-        EXPECT_EQ(GameManage::isRewarded, c.rewardedAfter) << ::testing::PrintToString(c.events);
+        EXPECT_EQ(GameManage::shared().isRewarded, c.rewardedAfter) << ::testing::PrintToString(c.events);
     }
 }
 
@@ -53,11 +53,11 @@ TEST_F(JavaEntryTest, RewardAndCloseWithoutRewardEachLogOneDebugLine) {
 }
 
 TEST_F(JavaEntryTest, ACloseWithoutAnySceneOnlyTestsTheFlag) {
-    ASSERT_EQ(gEnvObj.classicScene, nullptr);
+    ASSERT_EQ(gEnvObj().classicScene, nullptr);
     videoEvent(1);
     videoEvent(5);
     videoEvent(1);
-    EXPECT_TRUE(GameManage::isRewarded);
+    EXPECT_TRUE(GameManage::shared().isRewarded);
 }
 
 TEST_F(JavaEntryTest, TheQuitRequestEndsTheMainLoop) {

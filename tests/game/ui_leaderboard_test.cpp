@@ -29,8 +29,8 @@ TEST_P(LeaderboardTest, ReportsBothBestScoresThenShowsTheLeaderboards) {
         int bomb;
     };
     for (const Best best : {Best{1200, 3400}, Best{0, 0}}) {
-        GameManage::playerData.maxScore = best.classic;
-        GameManage::playerData.bombMaxScore = best.bomb;
+        GameManage::shared().playerData.maxScore = best.classic;
+        GameManage::shared().playerData.bombMaxScore = best.bomb;
         engine::Node* owner = GetParam().show();
         java->takeCalls();
         press(owner, GetParam().button);

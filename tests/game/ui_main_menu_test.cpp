@@ -69,7 +69,7 @@ TEST_F(MainMenuTest, YesEndsTheMainLoopAndClosesTheQuestion) {
 TEST_F(MainMenuTest, TheQuestionTakesEveryTouchAwayFromTheMenu) {
     engine::Stage::shared().keyReleased(engine::KeyBack);
     touchAt(worldCentre(button(menu, "btnsound")));
-    EXPECT_TRUE(GameManage::SoundOn);
+    EXPECT_TRUE(GameManage::shared().SoundOn);
     EXPECT_TRUE(takeSounds().empty());
     ASSERT_EQ(questions().size(), 1u);
 }
@@ -86,7 +86,7 @@ TEST_F(MainMenuTest, ATouchThatLeavesTheButtonDoesNotAnswer) {
 struct SwitchCase {
     const char* button;
     const char* key;
-    bool* flag;
+    bool GameManage::*flag;
     float onVolume;
     const char* onFrame;
     const char* offFrame;
@@ -108,7 +108,7 @@ TEST_P(MainMenuSwitchTest, EachPressTogglesTheVolumeTheStoredSettingAndTheFrame)
 
     for (const bool expectOn : {false, true, false}) {
         press(menu, c.button);
-        EXPECT_EQ(*c.flag, expectOn);
+        EXPECT_EQ(GameManage::shared().*c.flag, expectOn);
         EXPECT_FLOAT_EQ(volume(), expectOn ? c.onVolume : 0.0f);
         EXPECT_EQ(storeOnDisk().getInt(c.key, -1), expectOn ? 1 : 0);  // flushed at once
         EXPECT_EQ(toggle->normalImage().name, expectOn ? c.onFrame : c.offFrame);
@@ -149,17 +149,17 @@ TEST_F(MainMenuTest, MusicSwitchedOnIsHeardAlsoAfterABackgroundWhileItWasOff) {
     GameApplication* app = lumoStartLibrary();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GameManage::MusicOn = c.startsOn;
+        GameManage::shared().MusicOn = c.startsOn;
         GameManage::playMusic("bg.mp3", true);
         if (c.startsOn) press(menu, "btnmusic");
-        ASSERT_FALSE(GameManage::MusicOn);
+        ASSERT_FALSE(GameManage::shared().MusicOn);
         if (c.backgroundWhileOff) {
             app->enteredBackground();
             app->enteredForeground();
         }
         press(menu, "btnmusic");
         const engine::MusicState& music = engine::Audio::shared().music();
-        EXPECT_TRUE(GameManage::MusicOn);
+        EXPECT_TRUE(GameManage::shared().MusicOn);
         EXPECT_TRUE(music.playing);
         EXPECT_FALSE(music.paused);
         EXPECT_FLOAT_EQ(music.volume, 0.2f);
@@ -167,8 +167,8 @@ TEST_F(MainMenuTest, MusicSwitchedOnIsHeardAlsoAfterABackgroundWhileItWasOff) {
 }
 
 TEST_F(MainMenuTest, TheSwitchesShowTheStoredStateWhenTheMenuIsBuilt) {
-    GameManage::SoundOn = false;
-    GameManage::MusicOn = false;
+    GameManage::shared().SoundOn = false;
+    GameManage::shared().MusicOn = false;
     engine::Scene* scene = LumoMainMenuSence::createScene();
     const engine::Node* other = scene->childByTag(LumoMainMenuSence::kLayerTag);
     EXPECT_EQ(button(other, "btnsound")->normalImage().name, "no_sound.png");
@@ -206,16 +206,16 @@ TEST_F(MainMenuTest, PlayClassicRecordsTheModeAndFadesToANewClassicScene) {
     std::ofstream(layoutDir / "game.ExportJson") << scene_test::gameLayout();
     engine::Scene* scene = LumoMainMenuSence::createScene();
     engine::Stage::shared().runScene(scene);
-    GameManage::bBombLayer = true;
+    GameManage::shared().bBombLayer = true;
 
     press(scene->childByTag(LumoMainMenuSence::kLayerTag), "btnplay");
-    EXPECT_FALSE(GameManage::bBombLayer);
+    EXPECT_FALSE(GameManage::shared().bBombLayer);
     engine::Stage& stage = engine::Stage::shared();
     ASSERT_TRUE(stage.inTransition());
     ASSERT_EQ(stage.nextScene()->children().size(), 1u);
     auto* classic = dynamic_cast<LumoClassicSence*>(stage.nextScene()->children()[0]);
     ASSERT_NE(classic, nullptr);
-    EXPECT_EQ(gEnvObj.classicScene, classic);
+    EXPECT_EQ(gEnvObj().classicScene, classic);
     frames(22);  // 0.36 s
     EXPECT_FALSE(stage.inTransition());
     EXPECT_EQ(stage.runningScene()->children()[0], classic);
@@ -232,7 +232,7 @@ TEST_F(MainMenuTest, LaunchEndsOnTheMenu) {
 
 TEST_F(MainMenuTest, PlayBombRecordsTheMode) {
     press(menu, "btnplay_bomb");
-    EXPECT_TRUE(GameManage::bBombLayer);
+    EXPECT_TRUE(GameManage::shared().bBombLayer);
 }
 
 }  // namespace

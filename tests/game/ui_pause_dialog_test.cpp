@@ -33,7 +33,7 @@ TEST_F(PauseDialogTest, GoingOnClosesTheDialogAndTouchesNothingElse) {
 }
 
 TEST_F(PauseDialogTest, RestartAsksForTheInterstitialFirstAndRestartsAQuarterSecondLater) {
-    GameManage::SoundOn = false;
+    GameManage::shared().SoundOn = false;
     press(dialog, "btnreplay");
     EXPECT_EQ(java->takeCalls(), std::vector<std::string>{"showFullAd ()V"});
     frames(14);  // 0.2333 s

@@ -98,7 +98,7 @@ TEST_F(VideoFlowTest, TheOverlayShowsTheVideoAsItGoesOn) {
     pump->frame();
     pump->frame();
     EXPECT_EQ(pump->overlay()->caption(), "Reward earned!");
-    EXPECT_TRUE(GameManage::isRewarded);
+    EXPECT_TRUE(GameManage::shared().isRewarded);
 }
 
 TEST_F(VideoFlowTest, WithoutALoadedVideoTheGameHearsACloseWithoutReward) {

@@ -34,9 +34,9 @@ TEST_F(WithoutAppJar, TheOtherOperationsDoNothingAndHideBannerStillMarksTheBanne
     LumoPlatform::jumpToCommentArea();
     LumoPlatform::loadVedioAd();
     LumoPlatform::showVedioAd();
-    EXPECT_FALSE(GameManage::isHiddenBanner);
+    EXPECT_FALSE(GameManage::shared().isHiddenBanner);
     LumoPlatform::HideBanner();
-    EXPECT_TRUE(GameManage::isHiddenBanner);
+    EXPECT_TRUE(GameManage::shared().isHiddenBanner);
     EXPECT_FALSE(jni_test::env()->ExceptionCheck());
 }
 

@@ -3,12 +3,12 @@
 // (which the game tests hold to the real game): a simple player that takes the first fit
 // after a random number of fitting cells, and the continue when it is offered.
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
-#include "board/GameReplay.h"
-#include "core/GameJournal.h"
+#include "model/GameJournal.h"
+#include "model/GameReplay.h"
 
 namespace played {
 

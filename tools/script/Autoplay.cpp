@@ -12,14 +12,16 @@
 #include "GameAccess.h"
 #include "GameInvariants.h"
 #include "RunnerState.h"
-#include "SceneSearch.h"
-#include "board/BoardRules.h"
+#include "app/SceneSearch.h"
 #include "engine/node.h"
 #include "engine/stage.h"
+#include "model/BoardRules.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::script {
+
+using SceneSearch::topmostShownWidget;
 namespace {
 
 /// Game time without a move or a restart after which the player gives up (60 s).
@@ -189,9 +191,9 @@ private:
 
     /// The open dialogs, looked up again only when the node tree has changed.
     const std::vector<const engine::Node*>& openDialogs() {
-        if (!dialogsKnown_ || dialogsGeneration_ != engine::treeGeneration()) {
+        if (!dialogsKnown_ || dialogsGeneration_ != engine::Stage::shared().treeGeneration()) {
             dialogs_ = game::openDialogs();
-            dialogsGeneration_ = engine::treeGeneration();
+            dialogsGeneration_ = engine::Stage::shared().treeGeneration();
             dialogsKnown_ = true;
         }
         return dialogs_;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "SceneSearch.h"
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
 #include "engine/settings.h"
@@ -77,7 +76,7 @@ std::optional<std::string> trayMismatch(const LumoBoardScene& scene, const TrayS
 }
 
 std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
-    const MatrixData& record = GameManage::playerMatrixData;
+    const MatrixData& record = GameManage::shared().playerMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
         const LumoGameElement* tile = scene.board[i];
         const int expected = tile != nullptr && tile->isOccupied ? tile->colour : kEmptyCell;
@@ -93,7 +92,7 @@ std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
 }
 
 std::optional<std::string> bombRecordMismatch(const LumoBombSence& scene) {
-    const BombMatrixData& record = GameManage::playerBombMatrixData;
+    const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
         const LumoGameElement* tile = scene.board[i];
         const BombCell& c = record.cells[i];
@@ -194,10 +193,10 @@ engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs, con
 std::optional<std::string> recordMismatch(const LumoBoardScene& scene) {
     if (const LumoBombSence* bomb = asBomb(scene)) {
         if (auto e = bombRecordMismatch(*bomb)) return e;
-        return persistedDiffers("data", GameManage::playerData);
+        return persistedDiffers("data", GameManage::shared().playerData);
     }
     if (auto e = classicRecordMismatch(scene)) return e;
-    return persistedDiffers("data", GameManage::playerData);
+    return persistedDiffers("data", GameManage::shared().playerData);
 }
 
 }  // namespace lumo::script::game

@@ -1,13 +1,15 @@
 // The game's part of a dump: which scene runs, its dialogs, and a game scene's state.
 #include "DumpFormat.h"
 #include "GameAccess.h"
-#include "SceneSearch.h"
+#include "app/SceneSearch.h"
 #include "board/LumoGameElement.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::script {
+
+using SceneSearch::forEachInDrawingOrder;
 namespace {
 
 using nlohmann::json;

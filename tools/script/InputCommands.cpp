@@ -1,7 +1,7 @@
 // Touches, keys and the Java side's calls into the game.
 #include "GameAccess.h"
 #include "RunnerState.h"
-#include "SceneSearch.h"
+#include "app/SceneSearch.h"
 #include "bridge/GameEntryPoints.h"
 #include "engine/object.h"
 #include "engine/stage.h"
@@ -9,6 +9,9 @@
 #include "scenes/common/LumoBoardScene.h"
 
 namespace lumo::script {
+
+using SceneSearch::topmostShownWidget;
+using SceneSearch::worldCentre;
 namespace {
 
 constexpr int kDragTouchId = 0;

@@ -74,9 +74,6 @@ struct RunnerState {
 /// stopped, so the line runs and does nothing (an empty error). No value: go ahead.
 std::optional<CommandError> appGate(const RunnerState& s, const char* command);
 
-/// One of the Java utility class's methods (LumoPlatform::kUtilsMethods).
-[[nodiscard]] bool isJavaMethod(const std::string& name);
-
 // Moves shared by the input commands and the self-play (InputCommands.cpp).
 /// `drag SLOT ROW COL` on the running game scene.
 CommandError dragPiece(RunnerState& s, int slot, int row, int col);

@@ -6,7 +6,7 @@
 #include "RunnerState.h"
 #include "app/GameApplication.h"
 #include "bridge/LumoPlatform.h"
-#include "core/GameRandom.h"
+#include "core/GameContext.h"
 #include "data_location.h"
 #include "engine/app.h"
 #include "engine/assets.h"
@@ -14,6 +14,7 @@
 #include "engine/platform.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
+#include "model/GameRandom.h"
 
 namespace lumo::script {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ScriptRunner.h"
+#include "core/GameContext.h"
 #include "engine/context.h"
 
 namespace {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The engine goes after the runner, which may still hold what it made.
+    // The engine goes after the runner, which may still hold what it made, and the game's
+    // context after the engine, whose nodes point into it.
+    const GameContext game;
     engine::EngineContext engine;
     lumo::script::ScriptRunner runner(std::move(options), std::cout, std::cerr);
     if (scenario.empty() || scenario == "-") return runner.run(std::cin);

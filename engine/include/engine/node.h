@@ -150,8 +150,4 @@ private:
     mutable Affine local_;
 };
 
-/// Counts every structural change; caches that depend on tree order compare it.
-std::uint64_t treeGeneration();
-void bumpTreeGeneration();
-
 }  // namespace engine

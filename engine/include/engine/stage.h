@@ -10,6 +10,7 @@
 // is cancelled when it starts). The new scene is entered when the fade starts; the old
 // one is exited and dropped when it ends. Changing scene while a fade runs completes that
 // fade at once first.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,10 @@ public:
 
     /// Nodes made on this stage that still exist.
     [[nodiscard]] std::size_t liveNodes() const { return liveNodes_; }
+    /// Counts every structural change of this stage's trees; caches that depend on tree
+    /// order compare it.
+    [[nodiscard]] std::uint64_t treeGeneration() const { return treeGeneration_; }
+    void bumpTreeGeneration() { ++treeGeneration_; }
 
 private:
     friend class EngineContext;
@@ -135,6 +140,8 @@ private:
     bool ended_ = false;
     long frames_ = 0;
     std::size_t liveNodes_ = 0;
+    std::uint64_t treeGeneration_ = 0;
+    std::uint64_t arrivals_ = 0;  // the insertion sequence that breaks ties of equal orders
 };
 
 }  // namespace engine

@@ -1,9 +1,19 @@
 // Draws the frames the game packs (host/web/canvas_renderer.cpp) on a canvas: in the
 // drawing worker (lumo-draw-worker.js) on the page's canvas handed to it, or on the page's
-// own thread where a browser cannot hand a canvas over. A command is 20 numbers: kind,
-// string id, source x y w h, the canvas transform a b c d e f (the box's top left at 0 0,
-// y down), box width and height, colour r g b a, font size.
+// own thread where a browser cannot hand a canvas over. The frame's layout is
+// host/web/draw_layout.h's: FRAME and FIELD name its offsets, KIND engine::DrawKind's values
+// (tests/web/page_contract_test.cjs checks that they agree).
 "use strict";
+
+const LUMO_FRAME = Object.freeze({
+  canvasWidth: 0, canvasHeight: 1, clipX: 2, clipY: 3, clipWidth: 4, clipHeight: 5, headerSize: 6,
+});
+const LUMO_FIELD = Object.freeze({
+  kind: 0, string: 1, sourceX: 2, sourceY: 3, sourceWidth: 4, sourceHeight: 5,
+  transformA: 6, transformB: 7, transformC: 8, transformD: 9, transformE: 10, transformF: 11,
+  boxWidth: 12, boxHeight: 13, red: 14, green: 15, blue: 16, alpha: 17, fontSize: 18, spare: 19, stride: 20,
+});
+const LUMO_KIND = Object.freeze({ image: 0, fill: 1, text: 2 });
 
 class LumoDraw {
   constructor(canvas) {
@@ -18,8 +28,11 @@ class LumoDraw {
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
 
-  static get STRIDE() { return 20; }
-  static get HEADER() { return 6; }
+  static get FRAME() { return LUMO_FRAME; }
+  static get FIELD() { return LUMO_FIELD; }
+  static get KIND() { return LUMO_KIND; }
+  static get STRIDE() { return LUMO_FIELD.stride; }
+  static get HEADER() { return LUMO_FRAME.headerSize; }
   static get MAX_TINTED() { return 256; }
 
   defineString(id, text) { this.strings[id] = text; }
@@ -55,7 +68,8 @@ class LumoDraw {
    */
   draw(heap, start, count) {
     const g = this.context;
-    const width = heap[start], height = heap[start + 1];
+    const H = LUMO_FRAME;
+    const width = heap[start + H.canvasWidth], height = heap[start + H.canvasHeight];
     let resized = false;
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
@@ -84,7 +98,7 @@ class LumoDraw {
     }
     g.save();
     g.beginPath();
-    g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
+    g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
     g.clip();
     let p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE;
     for (let i = from; i < count; ++i, p += LumoDraw.STRIDE) {
@@ -108,9 +122,10 @@ class LumoDraw {
     g.rect(damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]);
     g.clip();
     g.fillStyle = "#000";
-    g.fillRect(0, 0, heap[start], heap[start + 1]);
+    const H = LUMO_FRAME;
+    g.fillRect(0, 0, heap[start + H.canvasWidth], heap[start + H.canvasHeight]);
     g.beginPath();
-    g.rect(heap[start + 2], heap[start + 3], heap[start + 4], heap[start + 5]);
+    g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
     g.clip();
     for (let i = 0, p = start + LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
     g.restore();
@@ -149,9 +164,11 @@ class LumoDraw {
 
   /** Grows `box` by where command `p` of `h` draws; text by a font size around its box. */
   static cover(box, h, p) {
-    const margin = h[p] === 2 ? h[p + 18] : 0;
-    const x0 = -margin, y0 = -margin, x1 = h[p + 12] + margin, y1 = h[p + 13] + margin;
-    const a = h[p + 6], b = h[p + 7], c = h[p + 8], d = h[p + 9], e = h[p + 10], f = h[p + 11];
+    const F = LUMO_FIELD;
+    const margin = h[p + F.kind] === LUMO_KIND.text ? h[p + F.fontSize] : 0;
+    const x0 = -margin, y0 = -margin, x1 = h[p + F.boxWidth] + margin, y1 = h[p + F.boxHeight] + margin;
+    const a = h[p + F.transformA], b = h[p + F.transformB], c = h[p + F.transformC], d = h[p + F.transformD];
+    const e = h[p + F.transformE], f = h[p + F.transformF];
     for (const [x, y] of [[x0, y0], [x1, y0], [x0, y1], [x1, y1]]) {
       const X = a * x + c * y + e, Y = b * x + d * y + f;
       if (X < box[0]) box[0] = X;
@@ -197,15 +214,17 @@ class LumoDraw {
 
   command(h, p) {
     const g = this.context;
-    const kind = h[p];
-    const r = h[p + 14], gr = h[p + 15], b = h[p + 16];
-    g.globalAlpha = h[p + 17] / 255;
-    if (kind === 0) {
+    const F = LUMO_FIELD;
+    const kind = h[p + F.kind];
+    const r = h[p + F.red], gr = h[p + F.green], b = h[p + F.blue];
+    g.globalAlpha = h[p + F.alpha] / 255;
+    if (kind === LUMO_KIND.image) {
       this.image(h, p, r, gr, b);
-    } else if (kind === 1) {
-      g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
+    } else if (kind === LUMO_KIND.fill) {
+      g.setTransform(h[p + F.transformA], h[p + F.transformB], h[p + F.transformC], h[p + F.transformD],
+        h[p + F.transformE], h[p + F.transformF]);
       g.fillStyle = "rgb(" + r + "," + gr + "," + b + ")";
-      g.fillRect(0, 0, h[p + 12], h[p + 13]);
+      g.fillRect(0, 0, h[p + F.boxWidth], h[p + F.boxHeight]);
     } else {
       this.text(h, p, r, gr, b);
     }
@@ -213,22 +232,25 @@ class LumoDraw {
 
   image(h, p, r, gr, b) {
     const g = this.context;
-    const path = this.strings[h[p + 1]];
+    const F = LUMO_FIELD;
+    const path = this.strings[h[p + F.string]];
     const bitmap = this.images.get(path.charAt(0) === "/" ? path : "/" + path);
     if (!bitmap) return;
-    let sx = h[p + 2], sy = h[p + 3], sw = h[p + 4], sh = h[p + 5];
+    let sx = h[p + F.sourceX], sy = h[p + F.sourceY], sw = h[p + F.sourceWidth], sh = h[p + F.sourceHeight];
     if (!(sw > 0 && sh > 0)) {
       sx = 0; sy = 0; sw = bitmap.width; sh = bitmap.height;
     }
     const white = r === 255 && gr === 255 && b === 255;
-    if ((h[p + 7] !== 0 || h[p + 8] !== 0) && this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
-    g.setTransform(h[p + 6], h[p + 7], h[p + 8], h[p + 9], h[p + 10], h[p + 11]);
+    if ((h[p + F.transformB] !== 0 || h[p + F.transformC] !== 0) &&
+      this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
+    g.setTransform(h[p + F.transformA], h[p + F.transformB], h[p + F.transformC], h[p + F.transformD],
+      h[p + F.transformE], h[p + F.transformF]);
     if (white) {
-      g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + 12], h[p + 13]);
+      g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + F.boxWidth], h[p + F.boxHeight]);
       return;
     }
-    const copy = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
-    g.drawImage(copy, 0, 0, copy.width, copy.height, 0, 0, h[p + 12], h[p + 13]);
+    const copy = this.tint(h[p + F.string], bitmap, sx, sy, sw, sh, r, gr, b);
+    g.drawImage(copy, 0, 0, copy.width, copy.height, 0, 0, h[p + F.boxWidth], h[p + F.boxHeight]);
   }
 
   static get MAX_TURNED_PIXELS() { return 128; }
@@ -242,14 +264,15 @@ class LumoDraw {
    * for what does not fit that (large, stretched or mirrored): it is drawn as it stands.
    */
   turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b) {
-    const a = h[p + 6], bb = h[p + 7], c = h[p + 8], d = h[p + 9];
+    const F = LUMO_FIELD;
+    const a = h[p + F.transformA], bb = h[p + F.transformB], c = h[p + F.transformC], d = h[p + F.transformD];
     const k = Math.hypot(a, bb);
     if (Math.abs(a - d) > 1e-3 * k || Math.abs(bb + c) > 1e-3 * k) return false;
-    const w = Math.round(h[p + 12] * k), ht = Math.round(h[p + 13] * k);
+    const w = Math.round(h[p + F.boxWidth] * k), ht = Math.round(h[p + F.boxHeight] * k);
     if (!(w > 0 && ht > 0) || w > LumoDraw.MAX_TURNED_PIXELS || ht > LumoDraw.MAX_TURNED_PIXELS) return false;
     const step = (2 * Math.PI) / LumoDraw.TURN_STEPS;
     const turn = ((Math.round(Math.atan2(bb, a) / step) % LumoDraw.TURN_STEPS) + LumoDraw.TURN_STEPS) % LumoDraw.TURN_STEPS;
-    const key = h[p + 1] + "|" + sx + "," + sy + "," + sw + "," + sh + "|" + r + "," + gr + "," + b + "|" + w + "x" + ht + "|" + turn;
+    const key = h[p + F.string] + "|" + sx + "," + sy + "," + sw + "," + sh + "|" + r + "," + gr + "," + b + "|" + w + "x" + ht + "|" + turn;
     let copy = this.turnedCopies.get(key);
     if (copy) {
       this.turnedCopies.delete(key);
@@ -262,16 +285,16 @@ class LumoDraw {
       if (white) {
         t.drawImage(bitmap, sx, sy, sw, sh, -w / 2, -ht / 2, w, ht);
       } else {
-        const tinted = this.tint(h[p + 1], bitmap, sx, sy, sw, sh, r, gr, b);
+        const tinted = this.tint(h[p + F.string], bitmap, sx, sy, sw, sh, r, gr, b);
         t.drawImage(tinted, 0, 0, tinted.width, tinted.height, -w / 2, -ht / 2, w, ht);
       }
       if (this.turnedCopies.size >= LumoDraw.MAX_TURNED) this.turnedCopies.delete(this.turnedCopies.keys().next().value);
     }
     this.turnedCopies.set(key, copy);
     // The box's centre on the canvas.
-    const half = [h[p + 12] / 2, h[p + 13] / 2];
-    const x = a * half[0] + c * half[1] + h[p + 10];
-    const y = bb * half[0] + d * half[1] + h[p + 11];
+    const half = [h[p + F.boxWidth] / 2, h[p + F.boxHeight] / 2];
+    const x = a * half[0] + c * half[1] + h[p + F.transformE];
+    const y = bb * half[0] + d * half[1] + h[p + F.transformF];
     const g = this.context;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.drawImage(copy, Math.round(x - copy.width / 2), Math.round(y - copy.height / 2));
@@ -302,16 +325,17 @@ class LumoDraw {
 
   text(h, p, r, gr, b) {
     const g = this.context;
-    const a = h[p + 6], bb = h[p + 7], c = h[p + 8], d = h[p + 9];
+    const F = LUMO_FIELD;
+    const a = h[p + F.transformA], bb = h[p + F.transformB], c = h[p + F.transformC], d = h[p + F.transformD];
     // Glyphs at the size they cover on the screen, so they stay sharp under any scale.
     const k = Math.sqrt(Math.abs(a * d - bb * c));
-    const pixels = h[p + 18] * k;
+    const pixels = h[p + F.fontSize] * k;
     if (!(pixels >= 0.5)) return;
-    g.setTransform(a / k, bb / k, c / k, d / k, h[p + 10], h[p + 11]);
+    g.setTransform(a / k, bb / k, c / k, d / k, h[p + F.transformE], h[p + F.transformF]);
     g.font = pixels.toFixed(2) + "px " + this.fontFamily;
     g.textBaseline = "alphabetic";
     g.textAlign = "left";
     g.fillStyle = "rgb(" + r + "," + gr + "," + b + ")";
-    g.fillText(this.strings[h[p + 1]], 0, h[p + 13] * k);
+    g.fillText(this.strings[h[p + F.string]], 0, h[p + F.boxHeight] * k);
   }
 }

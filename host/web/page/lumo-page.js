@@ -6,6 +6,11 @@
 // Frames are requested only while the game has something to do (see wake).
 "use strict";
 
+// engine::TouchPhase's values, and the engine's key codes by the browser's key names
+// (tests/web/page_contract_test.cjs checks both against engine/input.h).
+const LUMO_TOUCH_PHASE = Object.freeze({ began: 0, moved: 1, ended: 2, cancelled: 3 });
+const LUMO_KEY_CODE = Object.freeze({ Escape: 6, Backspace: 7, Enter: 10 });
+
 const lumoPage = (() => {
   const query = new URLSearchParams(location.search);
   const canvas = document.getElementById("game");
@@ -122,7 +127,7 @@ const lumoPage = (() => {
   };
 
   // --- input: the first finger is touch 1, further fingers 2, 3…; the mouse is touch 0 --
-  const Phase = { began: 0, moved: 1, ended: 2, cancelled: 3 };
+  const Phase = LUMO_TOUCH_PHASE;
   const fingers = new Map(); // Touch.identifier -> touch id
   const toCanvas = (clientX, clientY) => {
     const r = canvas.getBoundingClientRect();
@@ -183,7 +188,7 @@ const lumoPage = (() => {
 
   // Escape is the phone's back key, unless a dialog of the page's is open: it closes that one.
   // 1, 2, 3, the arrows and Space play as on the desktop.
-  const keyCodes = { Escape: 6, Backspace: 7, Enter: 10 };
+  const keyCodes = LUMO_KEY_CODE;
   let escapeTaken = false;
   window.addEventListener("keydown", (e) => {
     if (page.java.overlay.shown) {
@@ -288,6 +293,9 @@ const lumoPage = (() => {
   });
 
   window.Module = {
+    // What the module calls (host/web/page_imports.js).
+    lumoPage: page,
+    lumoMessages,
     noInitialRun: true,
     print: (line) => page.verbose && console.log(line),
     printErr: (line) => console.warn(line),

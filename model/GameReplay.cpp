@@ -1,4 +1,4 @@
-#include "board/GameReplay.h"
+#include "model/GameReplay.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "board/BoardRules.h"
-#include "core/CheckedMath.h"
-#include "core/GameRandom.h"
-#include "pieces/PendingTileManager.h"
+#include "model/BoardRules.h"
+#include "model/CheckedMath.h"
+#include "model/GameRandom.h"
+#include "model/PendingTileManager.h"
 
 namespace GameReplay {
 namespace {
@@ -23,7 +23,8 @@ constexpr int kMovesPerBomb = 5;
 std::chrono::microseconds threadCpuTime() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
+    return std::chrono::seconds(now.tv_sec) +
+           std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
 }
 
 struct Cell {
@@ -54,7 +55,7 @@ Piece pieceOf(const LumoPendingHead* shape) {
 
 class Game {
 public:
-    explicit Game(Mode mode) : bomb_(mode == Mode::Bomb) { shapes_.init(); }
+    explicit Game(Mode mode) : bomb_(mode == Mode::Bomb), shapes_(random_) { shapes_.init(); }
 
     void begin(const Generator& g) {
         cells_ = {};
@@ -75,13 +76,15 @@ public:
 
     std::optional<std::string> place(const Place& p) {
         if (exploded_) return "a bomb has gone off: the game takes no move";
-        if (static_cast<std::size_t>(p.slot) >= tray_.size()) return "the tray has no piece in slot " + std::to_string(p.slot);
+        if (static_cast<std::size_t>(p.slot) >= tray_.size())
+            return "the tray has no piece in slot " + std::to_string(p.slot);
         const Piece piece = tray_[static_cast<std::size_t>(p.slot)];
         const BoardRules::Fit fit = BoardRules::fitAt(boardCells(), piece.footprint, p.row, p.col);
         if (!fit.fits)
-            return "the piece of slot " + std::to_string(p.slot) + " does not fit at row " + std::to_string(p.row) +
-                   ", column " + std::to_string(p.col);
-        for (const std::int8_t cell : fit.marked) cells_[static_cast<std::size_t>(cell)] = Cell{true, false, 0};
+            return "the piece of slot " + std::to_string(p.slot) + " does not fit at row " +
+                   std::to_string(p.row) + ", column " + std::to_string(p.col);
+        for (const std::int8_t cell : fit.marked)
+            cells_[static_cast<std::size_t>(cell)] = Cell{true, false, 0};
         // The placed piece leaves, the others close up and the new one is dealt on the
         // score before the move's points, as the scene does.
         tray_.erase(tray_.begin() + p.slot);
@@ -120,10 +123,13 @@ public:
     [[nodiscard]] int score() const { return score_; }
     [[nodiscard]] bool fits(int slot, int row, int col) const {
         if (static_cast<std::size_t>(slot) >= tray_.size()) return false;
-        return BoardRules::fitAt(boardCells(), tray_[static_cast<std::size_t>(slot)].footprint, row, col).fits;
+        return BoardRules::fitAt(boardCells(), tray_[static_cast<std::size_t>(slot)].footprint, row, col)
+            .fits;
     }
     [[nodiscard]] int traySize() const { return static_cast<int>(tray_.size()); }
-    [[nodiscard]] BoardRules::Footprint piece(int slot) const { return tray_.at(static_cast<std::size_t>(slot)).footprint; }
+    [[nodiscard]] BoardRules::Footprint piece(int slot) const {
+        return tray_.at(static_cast<std::size_t>(slot)).footprint;
+    }
     [[nodiscard]] bool exploded() const { return exploded_; }
     [[nodiscard]] bool continued() const { return continued_; }
 
@@ -156,17 +162,17 @@ private:
         chosen.bombCount = kBombStartCount;
     }
 
-  public:
+public:
     [[nodiscard]] BoardRules::BoardCells boardCells() const {
         BoardRules::BoardCells cells{};
         for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = {true, cells_[i].occupied, false};
         return cells;
     }
 
-  private:
+private:
     bool bomb_;
-    PendingTileManager shapes_;
     GameRandom::Generator random_;
+    PendingTileManager shapes_;  // draws from random_
     std::array<Cell, kBoardCells> cells_{};
     std::vector<Piece> tray_;
     int score_ = 0;
@@ -182,18 +188,40 @@ struct Player::Impl {
     Game game;
 };
 
-Player::Player(Mode mode, const Generator& start) : impl_(std::make_unique<Impl>(mode)) { impl_->game.begin(start); }
+Player::Player(Mode mode, const Generator& start) : impl_(std::make_unique<Impl>(mode)) {
+    impl_->game.begin(start);
+}
 Player::~Player() = default;
-std::optional<std::string> Player::place(int slot, int row, int col) { return impl_->game.place({slot, row, col}); }
-std::optional<std::string> Player::takeContinue() { return impl_->game.takeContinue(); }
-void Player::pickUp(const Generator& g) { impl_->game.pickUp(g); }
-int Player::score() const { return impl_->game.score(); }
-bool Player::fits(int slot, int row, int col) const { return impl_->game.fits(slot, row, col); }
-int Player::traySize() const { return impl_->game.traySize(); }
-BoardRules::Footprint Player::piece(int slot) const { return impl_->game.piece(slot); }
-BoardRules::BoardCells Player::cells() const { return impl_->game.boardCells(); }
-bool Player::atEnd() const { return impl_->game.atEnd(); }
-bool Player::continued() const { return impl_->game.continued(); }
+std::optional<std::string> Player::place(int slot, int row, int col) {
+    return impl_->game.place({slot, row, col});
+}
+std::optional<std::string> Player::takeContinue() {
+    return impl_->game.takeContinue();
+}
+void Player::pickUp(const Generator& g) {
+    impl_->game.pickUp(g);
+}
+int Player::score() const {
+    return impl_->game.score();
+}
+bool Player::fits(int slot, int row, int col) const {
+    return impl_->game.fits(slot, row, col);
+}
+int Player::traySize() const {
+    return impl_->game.traySize();
+}
+BoardRules::Footprint Player::piece(int slot) const {
+    return impl_->game.piece(slot);
+}
+BoardRules::BoardCells Player::cells() const {
+    return impl_->game.boardCells();
+}
+bool Player::atEnd() const {
+    return impl_->game.atEnd();
+}
+bool Player::continued() const {
+    return impl_->game.continued();
+}
 
 Outcome replay(const Journal& journal, const Limits& limits) {
     Outcome outcome;
@@ -224,8 +252,8 @@ Outcome replay(const Journal& journal, const Limits& limits) {
             if (i + 1 != journal.events.size()) return refuse("an event after the end");
             if (!game.atEnd()) return refuse("the game ends while a piece still fits");
             if (end->score != game.score())
-                return refuse("the journal claims " + std::to_string(end->score) + " points, the replay reaches " +
-                              std::to_string(game.score()));
+                return refuse("the journal claims " + std::to_string(end->score) +
+                              " points, the replay reaches " + std::to_string(game.score()));
             outcome.ended = true;
         }
         if (refused) return refuse(*refused);

@@ -3,7 +3,7 @@
 // centred, black bars around it. Drawing and touch mapping share it so they agree.
 #include "engine/geometry.h"
 
-namespace lumo::desktop {
+namespace lumo::host {
 
 struct FrameFit {
     float zoom = 1.0f;     ///< output pixels per frame pixel
@@ -23,4 +23,4 @@ FrameFit fitFrame(engine::Size2 frame, int outputWidth, int outputHeight);
 /// side; at most 1, and rounded down to a hundredth so the window size is predictable.
 float zoomToFitScreen(engine::Size2 frame, int usableWidth, int usableHeight, int margin);
 
-}  // namespace lumo::desktop
+}  // namespace lumo::host

@@ -1,6 +1,6 @@
-#include "SceneSearch.h"
+#include "app/SceneSearch.h"
 
-namespace lumo::script {
+namespace SceneSearch {
 namespace {
 
 void walk(const engine::Node& node, bool parentShown,
@@ -37,4 +37,4 @@ engine::Vec2 worldCentre(const engine::Node& node) {
     return node.toWorld({size.width * 0.5f, size.height * 0.5f});
 }
 
-}  // namespace lumo::script
+}  // namespace SceneSearch

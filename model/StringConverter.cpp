@@ -1,4 +1,4 @@
-#include "core/StringConverter.h"
+#include "model/StringConverter.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "pieces/LumoPendingHead.h"
+#include "model/LumoPendingHead.h"
 
 #include <algorithm>
 

@@ -11,10 +11,12 @@ namespace GameRandom {
 /// The largest value `next` returns, as glibc's RAND_MAX.
 inline constexpr int kMax = 2147483647;
 
-/// One sequence. The game draws from the shared one; a replay keeps its own, so replays
-/// on several threads never meet. The seed and the count of draws since name the state.
+/// One sequence, a plain value. The game draws from its context's (core/GameContext.h:
+/// `GameRandom::shared`); a replay keeps its own, so replays on several threads never meet.
+/// The seed and the count of draws since name the state.
 class Generator {
 public:
+    /// The sequence of `seed`, as after `srand(seed)`; seed 1 is the one before any `srand`.
     explicit Generator(unsigned seed = 1);
     /// The next value in [0, kMax], as `rand()`.
     int next();
@@ -24,19 +26,14 @@ public:
     [[nodiscard]] std::uint64_t draws() const { return draws_; }
 
 private:
+    // The trinomial x^31 + x^3 + 1: 31 words of state, the front pointer 3 words ahead.
     static constexpr int kDegree = 31;
+    static constexpr int kSeparation = 3;
     std::array<std::uint32_t, kDegree> words_{};
-    int front_ = 3;
+    int front_ = kSeparation;
     int rear_ = 0;
     unsigned seed_ = 1;
     std::uint64_t draws_ = 0;
 };
-
-/// The game's own sequence.
-Generator& shared();
-/// Restarts the shared sequence, as `srand(seed)`. Before any call it is that of seed 1.
-void seed(unsigned seed);
-/// The next value of the shared sequence.
-int next();
 
 }  // namespace GameRandom

@@ -1,4 +1,4 @@
-#include "board/BoardRules.h"
+#include "model/BoardRules.h"
 
 #include <utility>
 

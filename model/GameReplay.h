@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "board/BoardRules.h"
-#include "core/GameJournal.h"
+#include "model/BoardRules.h"
+#include "model/GameJournal.h"
 
 namespace GameReplay {
 

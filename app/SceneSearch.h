@@ -1,5 +1,6 @@
 #pragma once
-// Internal: walking the node tree the way it is drawn.
+// Walking the node tree the way it is drawn: what the runner and the hosts' front door
+// (GameFace.h) look for on screen.
 #include <functional>
 #include <string>
 
@@ -7,7 +8,7 @@
 #include "engine/node.h"
 #include "engine/ui/widget.h"
 
-namespace lumo::script {
+namespace SceneSearch {
 
 /// Calls `visit` for `root` and every node below it in drawing order, bottom first.
 /// `shown` is false when the node or one of its ancestors is hidden. `visit` must not
@@ -21,4 +22,4 @@ engine::ui::Widget* topmostShownWidget(const engine::Node& root, const std::stri
 /// The centre of the node's content box in world coordinates.
 engine::Vec2 worldCentre(const engine::Node& node);
 
-}  // namespace lumo::script
+}  // namespace SceneSearch

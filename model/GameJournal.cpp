@@ -1,4 +1,4 @@
-#include "core/GameJournal.h"
+#include "model/GameJournal.h"
 
 #include <charconv>
 #include <type_traits>
@@ -14,7 +14,8 @@ std::vector<std::string_view> fields(std::string_view line) {
     std::size_t from = 0;
     while (true) {
         const std::size_t space = line.find(' ', from);
-        out.push_back(line.substr(from, space == std::string_view::npos ? std::string_view::npos : space - from));
+        out.push_back(
+            line.substr(from, space == std::string_view::npos ? std::string_view::npos : space - from));
         if (space == std::string_view::npos) return out;
         from = space + 1;
     }
@@ -65,7 +66,8 @@ std::optional<std::string> event(std::string_view line, Event& out) {
     }
     if (kind == "place") {
         Place p;
-        if (f.size() != 4 || !number(f[1], p.slot, 0, 2) || !number(f[2], p.row, 0, 9) || !number(f[3], p.col, 0, 9))
+        if (f.size() != 4 || !number(f[1], p.slot, 0, 2) || !number(f[2], p.row, 0, 9) ||
+            !number(f[3], p.col, 0, 9))
             return std::string("place needs a slot 0 to 2, a row and a column 0 to 9");
         out = p;
         return std::nullopt;
@@ -96,7 +98,9 @@ std::string generatorText(const Generator& g) {
 
 }  // namespace
 
-const char* modeName(Mode mode) { return mode == Mode::Bomb ? "bomb" : "classic"; }
+const char* modeName(Mode mode) {
+    return mode == Mode::Bomb ? "bomb" : "classic";
+}
 
 Parsed parse(std::string_view text) {
     Parsed parsed;
@@ -123,7 +127,8 @@ Parsed parse(std::string_view text) {
             int version = 0;
             if (f.size() != 3 || f[0] != kMagic) return fail(1, "not a game journal");
             if (!number(f[1], version, 1, 1000000) || version != kVersion)
-                return fail(1, "version " + std::string(f[1].substr(0, 12)) + " is not " + std::to_string(kVersion));
+                return fail(
+                    1, "version " + std::string(f[1].substr(0, 12)) + " is not " + std::to_string(kVersion));
             if (f[2] == "classic") {
                 journal.mode = Mode::Classic;
             } else if (f[2] == "bomb") {
@@ -133,11 +138,13 @@ Parsed parse(std::string_view text) {
             }
             continue;
         }
-        if (journal.events.size() == kMaxEvents) return fail(lineNumber, "more than " + std::to_string(kMaxEvents) + " events");
+        if (journal.events.size() == kMaxEvents)
+            return fail(lineNumber, "more than " + std::to_string(kMaxEvents) + " events");
         Event e;
         if (auto why = event(line, e)) return fail(lineNumber, *why);
         const bool first = journal.events.empty();
-        if (first != std::holds_alternative<Start>(e)) return fail(lineNumber, first ? "the first event is not a start" : "a second start");
+        if (first != std::holds_alternative<Start>(e))
+            return fail(lineNumber, first ? "the first event is not a start" : "a second start");
         if (journal.ended()) return fail(lineNumber, "an event after the end");
         journal.events.push_back(std::move(e));
     }
@@ -147,7 +154,8 @@ Parsed parse(std::string_view text) {
 }
 
 std::string format(const Journal& journal) {
-    std::string text = std::string(kMagic) + ' ' + std::to_string(kVersion) + ' ' + modeName(journal.mode) + '\n';
+    std::string text =
+        std::string(kMagic) + ' ' + std::to_string(kVersion) + ' ' + modeName(journal.mode) + '\n';
     for (const Event& e : journal.events) {
         std::visit(
             [&](const auto& v) {
@@ -157,7 +165,8 @@ std::string format(const Journal& journal) {
                 } else if constexpr (std::is_same_v<T, Resume>) {
                     text += "resume " + generatorText(v.generator);
                 } else if constexpr (std::is_same_v<T, Place>) {
-                    text += "place " + std::to_string(v.slot) + ' ' + std::to_string(v.row) + ' ' + std::to_string(v.col);
+                    text += "place " + std::to_string(v.slot) + ' ' + std::to_string(v.row) + ' ' +
+                            std::to_string(v.col);
                 } else if constexpr (std::is_same_v<T, Continue>) {
                     text += "continue";
                 } else {

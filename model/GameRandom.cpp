@@ -1,10 +1,6 @@
-#include "core/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace GameRandom {
-namespace {
-// The trinomial x^31 + x^3 + 1: 31 words of state, the front pointer 3 words ahead.
-constexpr int kSeparation = 3;
-}  // namespace
 
 Generator::Generator(unsigned seed) : seed_(seed) {
     if (seed == 0) seed = 1;
@@ -18,8 +14,6 @@ Generator::Generator(unsigned seed) : seed_(seed) {
         if (word < 0) word += 2147483647;
         words_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(word);
     }
-    front_ = kSeparation;
-    rear_ = 0;
     // The first 310 values are thrown away: they still show the seed's linear pattern.
     for (int i = 0; i < kDegree * 10; ++i) next();
     draws_ = 0;
@@ -37,19 +31,6 @@ int Generator::next() {
 
 void Generator::skip(std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) next();
-}
-
-Generator& shared() {
-    static Generator generator(1);
-    return generator;
-}
-
-void seed(unsigned seed) {
-    shared() = Generator(seed);
-}
-
-int next() {
-    return shared().next();
 }
 
 }  // namespace GameRandom

@@ -65,6 +65,10 @@ private:
     std::unique_ptr<RunnerState> state_;
 };
 
+/// True for one of the Java utility class's methods (LumoPlatform::kUtilsMethods), which a
+/// scenario may answer or hide.
+[[nodiscard]] bool isJavaMethod(const std::string& name);
+
 /// Why the scenario file at `path` cannot be run ("it is a directory", "No such file or
 /// directory", ...), or empty when it can be opened for reading.
 [[nodiscard]] std::string scenarioFileProblem(const std::string& path);

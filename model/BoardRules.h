@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/GameRecords.h"
-#include "pieces/LumoPendingHead.h"
+#include "model/GameRecords.h"
+#include "model/LumoPendingHead.h"
 
 namespace BoardRules {
 

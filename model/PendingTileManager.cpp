@@ -1,10 +1,10 @@
-#include "pieces/PendingTileManager.h"
+#include "model/PendingTileManager.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
-#include "core/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ const std::initializer_list<std::initializer_list<ShapeRows>> kShapes = {
 };
 
 // Group 8 (square of 3 by 3) and group 11 (plus) handed out lately keep the next draws small.
-bool isBigShapeGroup(int group) { return group == 8 || group == 11; }
+bool isBigShapeGroup(int group) {
+    return group == 8 || group == 11;
+}
 constexpr int kGroupsAfterBigShape = 8;
 constexpr std::size_t kHistoryKeptAtDraw = 2;
 
@@ -71,7 +73,8 @@ void PendingTileManager::init() {
             LumoPendingHead head;
             int row = 0;
             for (std::string_view digits : rows) {
-                for (int col = 0; col < LumoPendingHead::kSize; ++col) head.cells[row][col] = digits[col] - '0';
+                for (int col = 0; col < LumoPendingHead::kSize; ++col)
+                    head.cells[row][col] = digits[col] - '0';
                 ++row;
             }
             head.group = group;
@@ -82,10 +85,12 @@ void PendingTileManager::init() {
     }
 }
 
-const LumoPendingHead* PendingTileManager::randTiles(int score) { return drawShape(score, GameRandom::shared()); }
+const LumoPendingHead* PendingTileManager::randTiles(int score) {
+    return drawShape(score, random_);
+}
 
 const LumoPendingHead* PendingTileManager::randBombTiles(int score) {
-    return drawShape(score, GameRandom::shared());
+    return drawShape(score, random_);
 }
 
 const LumoPendingHead* PendingTileManager::drawShape(int score, GameRandom::Generator& random) {

@@ -1,4 +1,4 @@
-#include "app/JavaNativeMethods.h"
+#include "java_entry/JavaNativeMethods.h"
 
 #include "bridge/GameEntryPoints.h"
 

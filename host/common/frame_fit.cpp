@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lumo::desktop {
+namespace lumo::host {
 
 FrameFit fitFrame(engine::Size2 frame, int outputWidth, int outputHeight) {
     FrameFit fit;
@@ -24,4 +24,4 @@ float zoomToFitScreen(engine::Size2 frame, int usableWidth, int usableHeight, in
     return std::max(0.1f, std::floor(zoom * 100.0f) / 100.0f);
 }
 
-}  // namespace lumo::desktop
+}  // namespace lumo::host

@@ -3,16 +3,17 @@
 //
 // The catalogue is built once and never changes afterwards: piece nodes keep pointers to
 // their shape for their whole life. The history of recent groups is shared by both modes
-// and lives as long as the process.
+// and lives as long as the game context.
 #include <utility>
 #include <vector>
 
-#include "core/GameRandom.h"
-#include "pieces/LumoPendingHead.h"
+#include "model/GameRandom.h"
+#include "model/LumoPendingHead.h"
 
 class PendingTileManager {
 public:
-    PendingTileManager() = default;
+    /// Draws from `random`, which must outlive the manager (the game context's sequence).
+    explicit PendingTileManager(GameRandom::Generator& random) : random_(random) {}
     ~PendingTileManager() = default;
     PendingTileManager(const PendingTileManager&) = delete;
     PendingTileManager& operator=(const PendingTileManager&) = delete;
@@ -21,7 +22,7 @@ public:
     void init();
 
     /// A random shape for a game at `score` (the higher, the more groups), or null when the
-    /// catalogue is empty. Uses `GameRandom`.
+    /// catalogue is empty. Draws from the sequence the manager was given.
     const LumoPendingHead* randTiles(int score);
     /// The same draw for the Bomb scene; both share one history.
     const LumoPendingHead* randBombTiles(int score);
@@ -37,7 +38,7 @@ public:
     void setHistory(std::vector<int> groups) { history_ = std::move(groups); }
 
 private:
-
+    GameRandom::Generator& random_;
     std::vector<std::vector<LumoPendingHead>> catalogue_;
     std::vector<int> history_;
 };

@@ -1,0 +1,206 @@
+#include "app/GameFace.h"
+
+#include <algorithm>
+
+#include "app/SceneSearch.h"
+#include "board/LumoGameElement.h"
+#include "engine/stage.h"
+#include "model/BoardRules.h"
+#include "model/CheckedMath.h"
+#include "model/GameRecords.h"
+#include "pieces/LumoPendingPoint.h"
+#include "scenes/bomb/LumoBombSence.h"
+#include "scenes/classic/LumoClassicSence.h"
+#include "scenes/common/LumoBoardScene.h"
+#include "ui/CommonRateMe.h"
+#include "ui/CommonSure.h"
+#include "ui/LumoEndSence.h"
+#include "ui/LumoMainMenuSence.h"
+#include "ui/LumoPauseSence.h"
+#include "ui/ModalDialog.h"
+#include "ui/ShipinLayer.h"
+
+namespace GameFace {
+namespace {
+
+bool isGameLayer(const engine::Node& node) {
+    return dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr ||
+           dynamic_cast<const LumoBoardScene*>(&node) != nullptr;
+}
+
+/// The menu or the game scene the running scene is made of; null during a fade.
+engine::Node* gameLayer() {
+    const engine::Stage& stage = engine::Stage::shared();
+    if (stage.inTransition() || stage.runningScene() == nullptr) return nullptr;
+    for (engine::Node* child : stage.runningScene()->children()) {
+        if (isGameLayer(*child)) return child;
+    }
+    return nullptr;
+}
+
+LumoBoardScene* boardScene() {
+    return dynamic_cast<LumoBoardScene*>(gameLayer());
+}
+
+// Dialogs are layers added to the game layer or to another dialog; bottom first.
+void collectDialogs(const engine::Node& node, std::vector<const engine::Node*>& dialogs) {
+    for (const engine::Node* child : node.children()) {
+        if (dynamic_cast<const ModalDialog*>(child) != nullptr) {
+            dialogs.push_back(child);
+            collectDialogs(*child, dialogs);
+        } else if (isGameLayer(*child)) {
+            collectDialogs(*child, dialogs);
+        }
+    }
+}
+
+std::vector<const engine::Node*> openDialogs() {
+    std::vector<const engine::Node*> dialogs;
+    if (const engine::Scene* scene = engine::Stage::shared().runningScene()) collectDialogs(*scene, dialogs);
+    return dialogs;
+}
+
+const char* dialogName(const engine::Node& node) {
+    // Most derived first where classes share a base.
+    if (dynamic_cast<const CommonRateMe*>(&node) != nullptr) return "CommonRateMe";
+    if (dynamic_cast<const CommonSure*>(&node) != nullptr) return "CommonSure";
+    if (dynamic_cast<const LumoEndSence*>(&node) != nullptr) return "LumoEndSence";
+    if (dynamic_cast<const LumoPauseSence*>(&node) != nullptr) return "LumoPauseSence";
+    if (dynamic_cast<const ShipinLayer*>(&node) != nullptr) return "ShipinLayer";
+    return nullptr;
+}
+
+LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
+    const float left = scene.getPointByRowCol(0, 0).x - kCellSize * 0.5f;
+    const float right = scene.getPointByRowCol(0, kBoardCols - 1).x + kCellSize * 0.5f;
+    const float third = (right - left) / 3.0f;
+    for (LumoPendingPoint* piece : scene.tray) {
+        if (piece == nullptr || piece->parent() != &scene) continue;
+        const int at = std::clamp(static_cast<int>((piece->touchRect.centre().x - left) / third), 0, 2);
+        if (at == slot) return piece;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Screen screenShown() {
+    const engine::Stage& stage = engine::Stage::shared();
+    if (stage.inTransition()) return Screen::Transition;
+    const engine::Node* layer = gameLayer();
+    if (layer == nullptr) return Screen::None;
+    if (dynamic_cast<const LumoMainMenuSence*>(layer) != nullptr) return Screen::MainMenu;
+    if (dynamic_cast<const LumoClassicSence*>(layer) != nullptr) return Screen::Classic;
+    if (dynamic_cast<const LumoBombSence*>(layer) != nullptr) return Screen::Bomb;
+    return Screen::None;
+}
+
+int dialogsOpen() {
+    return static_cast<int>(openDialogs().size());
+}
+
+const char* topDialogName() {
+    const std::vector<const engine::Node*> dialogs = openDialogs();
+    return dialogs.empty() ? nullptr : dialogName(*dialogs.back());
+}
+
+bool pressShownButton(const char* name) {
+    engine::Stage& stage = engine::Stage::shared();
+    if (stage.inTransition() || stage.runningScene() == nullptr) return false;
+    const std::vector<const engine::Node*> dialogs = openDialogs();
+    const engine::Node& root = dialogs.empty() ? *stage.runningScene() : *dialogs.back();
+    const engine::ui::Widget* button = SceneSearch::topmostShownWidget(root, name);
+    if (button == nullptr) return false;
+    const engine::Vec2 at = SceneSearch::worldCentre(*button);
+    stage.touchDesign(engine::TouchPhase::Began, 0, at);
+    stage.touchDesign(engine::TouchPhase::Ended, 0, at);
+    return true;
+}
+
+bool boardTakesPlay() {
+    return boardScene() != nullptr && dialogsOpen() == 0;
+}
+
+engine::Node* boardLayer() {
+    return boardScene();
+}
+
+engine::Vec2 cellPoint(int row, int col) {
+    const LumoBoardScene* scene = boardScene();
+    return scene != nullptr ? scene->getPointByRowCol(row, col) : engine::Vec2{};
+}
+
+std::optional<engine::Vec2> trayPiecePoint(int slot) {
+    const LumoBoardScene* scene = boardScene();
+    const LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
+    if (piece == nullptr) return std::nullopt;
+    return scene->toWorld(piece->touchRect.centre());
+}
+
+std::optional<engine::Vec2> liftedAnchor(int slot) {
+    const LumoBoardScene* scene = boardScene();
+    const LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
+    if (piece == nullptr || piece->anchorTile == nullptr || scene->selectedPiece != piece)
+        return std::nullopt;
+    return SceneSearch::worldCentre(*piece->anchorTile);
+}
+
+std::vector<std::pair<int, int>> pieceCells(int slot) {
+    const LumoBoardScene* scene = boardScene();
+    const LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
+    std::vector<std::pair<int, int>> offsets;
+    if (piece == nullptr || piece->shape == nullptr) return offsets;
+    for (int r = 0; r < LumoPendingHead::kSize; ++r) {
+        for (int c = 0; c < LumoPendingHead::kSize; ++c) {
+            if (piece->shape->hasTile(r, c)) offsets.emplace_back(r - piece->anchorRow, c - piece->anchorCol);
+        }
+    }
+    return offsets;
+}
+
+std::optional<int> score() {
+    const LumoBoardScene* scene = boardScene();
+    if (scene == nullptr) return std::nullopt;
+    return scene->score;
+}
+
+int linesOfLastMove() {
+    const LumoBoardScene* scene = boardScene();
+    return scene != nullptr ? scene->lineCount : 0;
+}
+
+std::optional<int> lowestBombCount() {
+    const LumoBoardScene* scene = boardScene();
+    std::optional<int> lowest;
+    if (scene == nullptr) return lowest;
+    for (const LumoGameElement* tile : scene->board)
+        if (tile != nullptr && tile->isBomb && (!lowest || tile->bombCount < *lowest))
+            lowest = tile->bombCount;
+    return lowest;
+}
+
+const engine::Node* topDialog() {
+    const std::vector<const engine::Node*> dialogs = openDialogs();
+    return dialogs.empty() ? nullptr : dialogs.back();
+}
+
+bool addPoints(int points) {
+    LumoBoardScene* scene = boardScene();
+    if (scene == nullptr) return false;
+    scene->score = checked::saturatingAdd(scene->score, points);
+    return true;
+}
+
+bool pieceFitsAt(int slot, int row, int col) {
+    const LumoBoardScene* scene = boardScene();
+    const LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
+    if (piece == nullptr) return false;
+    // The game's own preview of this piece marks the cells; the test looks past it.
+    BoardRules::BoardCells cells = scene->boardCells();
+    for (BoardRules::CellState& cell : cells) {
+        if (!cell.occupied) cell.previewed = false;
+    }
+    return BoardRules::fitAt(cells, LumoBoardScene::footprintOf(*piece), row, col).fits;
+}
+
+}  // namespace GameFace
