@@ -19,6 +19,7 @@ class LumoDraw {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext("2d", { alpha: false });
+    this.renderer = "2d";
     this.strings = [];
     this.images = new Map(); // path -> ImageBitmap
     this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
@@ -48,16 +49,23 @@ class LumoDraw {
 
   /** Decodes pictures given as [path, bytes] pairs. */
   async decodeImages(files) {
+    for (const [path, bitmap] of await LumoDraw.decode(files)) this.images.set(path, bitmap);
+  }
+
+  /** The pictures of [path, bytes] pairs as a map of path to ImageBitmap; `options` are createImageBitmap's. */
+  static async decode(files, options = {}) {
+    const decoded = new Map();
     await Promise.all(files.map(async ([path, bytes]) => {
       // The web build's art is WebP under the game's .png names: the bytes tell.
       const riff = bytes[0] === 0x52 && bytes[1] === 0x49 && bytes[2] === 0x46 && bytes[3] === 0x46;
       const type = riff ? "image/webp" : /\.png$/i.test(path) ? "image/png" : "image/jpeg";
       try {
-        this.images.set(path, await createImageBitmap(new Blob([bytes], { type })));
+        decoded.set(path, await createImageBitmap(new Blob([bytes], { type }), options));
       } catch (e) {
         console.warn("lumo: cannot decode " + path);
       }
     }));
+    return decoded;
   }
 
   /**
