@@ -23,6 +23,8 @@ class LumoCanvas {
     this.waiting = null; // { frame, count }: the next frame for the worker
     this.canvas = canvas;
     this.renderer = ""; // "webgl2" or "2d", once the drawing has started
+    this.contextsLost = 0; // WebGL contexts the worker lost
+    this.drawingLost = false; // true from a lost context until the drawing goes on
     if (LumoCanvas.canHandOver(canvas)) {
       const offscreen = canvas.transferControlToOffscreen();
       this.worker = new Worker("lumo-draw-worker.js");
@@ -68,6 +70,11 @@ class LumoCanvas {
     } else if (data.renderer) {
       this.renderer = data.renderer;
       this.frames = data.drawn;
+      this.drawingLost = false;
+    } else if (data.contextLost) {
+      ++this.contextsLost;
+      this.drawingLost = true;
+      console.warn("lumo: the drawing's WebGL context was lost");
     } else if (data.lost) {
       this.coverCanvas();
     } else {

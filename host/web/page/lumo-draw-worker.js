@@ -28,6 +28,7 @@ const loadFont = async () => {
 
 const contextEvents = {
   lost() {
+    self.postMessage({ contextLost: true });
     clearTimeout(lostTimer);
     lostTimer = setTimeout(() => self.postMessage({ lost: true }), LOST_WAIT_MS);
   },
