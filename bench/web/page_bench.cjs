@@ -276,8 +276,10 @@ async function keepingUpBothWays(server) {
         const k = await keepingUp(server, width, height, ratio, renderer);
         const c = await clearAtSize(server, width, height, ratio, renderer);
         if (k.used !== renderer || c.used !== renderer) throw new Error(`asked for ${renderer}, drew with ${k.used} / ${c.used}`);
-        runs[renderer].push({ perSecond: k.drawnPerSecond, made: k.handedPerSecond, lagMedian: median(k.lags),
-          lagWorst: Math.max(...k.lags), moves: k.lags.length, cleared: c.handed - c.replaced, clearFrames: c.handed });
+        // A run where no move reached the screen in time counts as endlessly late.
+        const lags = k.lags.length ? k.lags : [Infinity];
+        runs[renderer].push({ perSecond: k.drawnPerSecond, made: k.handedPerSecond, lagMedian: median(lags),
+          lagWorst: Math.max(...lags), moves: k.lags.length, cleared: c.handed - c.replaced, clearFrames: c.handed });
       }
     }
     for (const [renderer, r] of Object.entries(runs)) {
@@ -285,7 +287,7 @@ async function keepingUpBothWays(server) {
       console.log(`${name} ${width}x${height} at ratio ${ratio}, ${renderer}, median of ${r.length} runs: ` +
         `${m("perSecond").toFixed(1)} frames drawn per second of ${m("made").toFixed(1)} made while a lifted piece follows the finger; ` +
         `touch to pixels after 8 s: median ${m("lagMedian").toFixed(1)} ms, worst ${m("lagWorst").toFixed(1)} ms ` +
-        `(worst of all ${Math.max(...r.map((x) => x.lagWorst)).toFixed(1)} ms, ${r[0].moves} moves a run); a six-line clear: ` +
+        `(worst of all ${Math.max(...r.map((x) => x.lagWorst)).toFixed(1)} ms; moves shown per run: ${r.map((x) => x.moves).join(", ")} of 20); a six-line clear: ` +
         `${m("cleared")} of ${m("clearFrames")} frames drawn (per run: ${r.map((x) => x.cleared + "/" + x.clearFrames).join(", ")})`);
     }
     console.log(`${name}: load average ${loadBefore} before, ${load()} after`);
