@@ -4,9 +4,11 @@
 // left idle, bench/web/minimal_page.c) and during the score's count-up (against a still
 // board), the main thread's time per frame while six lines clear with the CPU throttled 6x,
 // and the first drawn menu against the minimal page's first drawing, at full speed and
-// throttled 4x; and at a phone's and a tablet's size: frames drawn per second while a lifted
-// piece follows the finger, the time from a touch to the frame that shows it after 8 s of
-// that, and the frames of a six-line clear drawn or skipped. Prints one line per figure.
+// throttled 4x; and at a phone's and a tablet's size, the drawing worker's WebGL2 beside its
+// 2D canvas: frames drawn per second while a lifted piece follows the finger, the time from a
+// touch to the frame that shows it after 8 s of that, and the frames of a six-line clear drawn
+// or skipped. Prints one line per figure. `--only=sizes` measures only the sizes, `--runs=N`
+// runs each renderer N times there (5).
 "use strict";
 const fs = require("fs");
 const os = require("os");
