@@ -67,7 +67,7 @@ class LumoGlDraw {
    * A WebGL2 drawing on `canvas`, or null where there is no WebGL2 (the canvas is then free
    * for a 2D context). Unless `evenInSoftware`, a WebGL2 without a GPU counts as none: its
    * software rasteriser draws the game's frames several times slower than a 2D canvas does.
-   * `events.lost()` and `events.restored()` follow the context.
+   * `events.lost(drawing)` and `events.restored(drawing)` follow the context.
    */
   static create(canvas, events = {}, evenInSoftware = false) {
     // Asked on a canvas of its own first: a canvas that once had a WebGL context has no 2D one.
@@ -115,14 +115,14 @@ class LumoGlDraw {
     canvas.addEventListener("webglcontextlost", (e) => {
       e.preventDefault(); // asks the browser to give the context back
       this.lost = true;
-      if (this.events.lost) this.events.lost();
+      if (this.events.lost) this.events.lost(this);
     });
     canvas.addEventListener("webglcontextrestored", () => {
       this.lost = false;
       this.build();
       if (this.broken) return;
       if (this.previous) this.draw(this.previous, 0, (this.previous.length - LumoDraw.HEADER) / LumoDraw.STRIDE);
-      if (this.events.restored) this.events.restored();
+      if (this.events.restored) this.events.restored(this);
     });
     this.build();
   }

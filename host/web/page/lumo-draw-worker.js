@@ -26,13 +26,16 @@ const loadFont = async () => {
   }
 };
 
+// A drawing already replaced by another says nothing more.
 const contextEvents = {
-  lost() {
+  lost(from) {
+    if (from !== drawer) return;
     self.postMessage({ contextLost: true });
     clearTimeout(lostTimer);
     lostTimer = setTimeout(() => self.postMessage({ lost: true }), LOST_WAIT_MS);
   },
-  restored() {
+  restored(from) {
+    if (from !== drawer) return;
     clearTimeout(lostTimer);
     self.postMessage({ renderer: drawer.renderer, drawn: drawer.frames });
   },
@@ -63,7 +66,7 @@ function startDrawing(canvas, renderer) {
   }
   self.postMessage({ renderer: drawer.renderer, drawn: drawer.frames });
   // A context that cannot draw from the start is lost as far as the page is concerned.
-  if (drawer.renderer === "webgl2" && drawer.unusable) contextEvents.lost();
+  if (drawer.renderer === "webgl2" && drawer.unusable) contextEvents.lost(drawer);
 }
 
 self.onmessage = async ({ data }) => {
