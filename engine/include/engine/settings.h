@@ -81,6 +81,9 @@ public:
     /// Empty when absent.
     [[nodiscard]] std::vector<unsigned char> getBytes(const std::string& key) const;
     void setBytes(const std::string& key, std::vector<unsigned char> value);
+    /// Adds `tail` to the end of the key's value (an absent key starts empty): a value that
+    /// grows a little at a time is not copied whole at each step.
+    void appendBytes(const std::string& key, std::string_view tail);
     /// Writes the store durably; false when memory did not reach the file (a log line
     /// says why, unless the store is not saving, which `open` logged once).
     [[nodiscard]] bool flush();
