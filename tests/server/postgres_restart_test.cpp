@@ -84,7 +84,7 @@ TEST(PostgresRestart, NoRecordedSubmissionIsLostAndRetriesLandOnce) {
     server.stop();
     serving.join();
     try {
-        const std::vector<Standing> all = store.top(GameJournal::Mode::Bomb, 1000);
+        const std::vector<Standing> all = store.board(GameJournal::Mode::Bomb, 1000, "", 0).top;
         EXPECT_EQ(all.size(), static_cast<std::size_t>(kClients * kEach)) << "every recorded submission, once";
     } catch (const StoreError& e) {
         ADD_FAILURE() << "the board after the restarts: " << e.what();
