@@ -43,7 +43,6 @@ void prepare(pqxx::connection& c) {
     c.prepare("stored", tables::kStoredSubmission);
     c.prepare("name", tables::kKeepName);
     c.prepare("best", tables::kKeepBest);
-    c.prepare("board", tables::kBoard);
     c.prepare("version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
 }
 
@@ -199,9 +198,12 @@ Board PostgresScoreStore::board(GameJournal::Mode mode, int limit, const std::st
     return guarded([&] {
         return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
             // One statement sees one snapshot: no transaction around it, one round trip.
+            // One statement per pair of counts, prepared on first use by each connection.
+            const std::string name = "board_" + std::to_string(limit) + "_" + std::to_string(around);
+            c.prepare(name, tables::boardStatement(limit, around));
             pqxx::nontransaction n(c);
             std::vector<tables::BoardRow> rows;
-            for (const pqxx::row& r : n.exec_prepared("board", std::string(GameJournal::modeName(mode)), limit, player, around))
+            for (const pqxx::row& r : n.exec_prepared(name, std::string(GameJournal::modeName(mode)), player))
                 rows.push_back({r[0].as<int>() == 0,
                                 {0, r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>()},
                                 r[4].as<long>(),

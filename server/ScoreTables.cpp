@@ -20,39 +20,50 @@ const char* const kKeepBest =
 // (mode, score DESC, player) read from the player outwards; an OR of the two, or a join
 // with the player's row, would let the database walk the mode from one end. The player's
 // score is a scalar subquery so that each range starts at it.
-const char* const kBoard = R"(
-WITH me AS (SELECT player, score FROM best WHERE mode = $1 AND player = $3),
+std::string boardStatement(int limit, int around) {
+    std::string sql = R"(
+WITH me AS (SELECT player, score FROM best WHERE mode = $1 AND player = $2),
 above AS (
   SELECT player, score FROM (
-    SELECT player, score FROM best WHERE mode = $1 AND score = (SELECT score FROM me) AND player < $3
-    ORDER BY player DESC LIMIT $4) AS tied_ahead
+    SELECT player, score FROM best WHERE mode = $1 AND score = (SELECT score FROM me) AND player < $2
+    ORDER BY player DESC LIMIT {around}) AS tied_ahead
   UNION ALL
   SELECT player, score FROM (
     SELECT player, score FROM best WHERE mode = $1 AND score > (SELECT score FROM me)
-    ORDER BY score, player DESC LIMIT $4) AS higher
-  ORDER BY score, player DESC LIMIT $4),
+    ORDER BY score, player DESC LIMIT {around}) AS higher
+  ORDER BY score, player DESC LIMIT {around}),
 below AS (
   SELECT player, score FROM (
-    SELECT player, score FROM best WHERE mode = $1 AND score = (SELECT score FROM me) AND player > $3
-    ORDER BY player LIMIT $4) AS tied_behind
+    SELECT player, score FROM best WHERE mode = $1 AND score = (SELECT score FROM me) AND player > $2
+    ORDER BY player LIMIT {around}) AS tied_behind
   UNION ALL
   SELECT player, score FROM (
     SELECT player, score FROM best WHERE mode = $1 AND score < (SELECT score FROM me)
-    ORDER BY score DESC, player LIMIT $4) AS lower
-  ORDER BY score DESC, player LIMIT $4),
+    ORDER BY score DESC, player LIMIT {around}) AS lower
+  ORDER BY score DESC, player LIMIT {around}),
 around AS (SELECT player, score FROM above UNION ALL SELECT player, score FROM me UNION ALL SELECT player, score FROM below),
 head AS MATERIALIZED (
   SELECT h.player, h.score,
          (SELECT COUNT(*) FROM best WHERE mode = $1 AND score > h.score) AS higher,
          (SELECT COUNT(*) FROM best WHERE mode = $1 AND score = h.score AND player < h.player) AS tied
   FROM (SELECT player, score FROM around ORDER BY score DESC, player LIMIT 1) AS h),
-leaders AS (SELECT player, score FROM best WHERE mode = $1 ORDER BY score DESC, player LIMIT $2)
+leaders AS (SELECT player, score FROM best WHERE mode = $1 ORDER BY score DESC, player LIMIT {limit})
 SELECT 0 AS part, l.player AS player, COALESCE(p.name, '') AS name, l.score AS score, 0 AS higher, 0 AS tied
   FROM leaders l LEFT JOIN players p ON p.player = l.player
 UNION ALL
 SELECT 1, a.player, COALESCE(p.name, ''), a.score, h.higher, h.tied
   FROM around a CROSS JOIN head h LEFT JOIN players p ON p.player = a.player
 ORDER BY part, score DESC, player)";
+    // The counts go in as numbers: with them as parameters PostgreSQL plans each read anew
+    // (a plan for any limit is a poor one), which costs as much as the read.
+    const auto put = [&](std::string_view key, int value) {
+        for (std::size_t at = sql.find(key); at != std::string::npos; at = sql.find(key, at))
+            sql.replace(at, key.size(), std::to_string(value));
+    };
+    put("{limit}", limit);
+    put("{around}", around);
+    return sql;
+}
 
 Recorded record(SubmissionWriter& writer, const Submission& s) {
     if (!writer.insertSubmission(s)) {

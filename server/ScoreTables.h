@@ -17,11 +17,11 @@ extern const char* const kStoredSubmission;
 extern const char* const kKeepName;
 /// $1 mode, $2 player, $3 score, $4 submission id: a higher score replaces the best, a tie keeps the earlier.
 extern const char* const kKeepBest;
-/// $1 mode, $2 top limit, $3 player, $4 neighbours each side. Rows: part (0 top, 1 around), player,
-/// name, score, and for the around rows the players strictly above the first and those tied
-/// with it ahead of it. Every range is one stretch of the score index, so a read costs
-/// little more than the counts of the rank.
-extern const char* const kBoard;
+/// The read of a board, the best `limit` and `around` neighbours each side; $1 mode, $2 player.
+/// Rows: part (0 top, 1 around), player, name, score, and for the around rows the players
+/// strictly above the first and those tied with it ahead of it. Every range is one stretch
+/// of the score index, so a read costs little more than the counts of the rank.
+std::string boardStatement(int limit, int around);
 
 /// One database's side of a submission, inside a transaction the store opened.
 class SubmissionWriter {

@@ -103,7 +103,7 @@ public:
         {
             const std::lock_guard lock(store.readersMutex_);
             if (!store.idleReaders_.empty()) {
-                connection_ = store.idleReaders_.back();
+                connection_ = std::move(store.idleReaders_.back());
                 store.idleReaders_.pop_back();
             }
         }
@@ -111,19 +111,21 @@ public:
     }
     ~Reader() {
         const std::lock_guard lock(store_.readersMutex_);
-        store_.idleReaders_.push_back(connection_);
+        store_.idleReaders_.push_back(std::move(connection_));
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     [[nodiscard]] sqlite3* db() const { return connection_.db; }
-    /// The board's statement, prepared once per connection: it is a large one to parse.
-    sqlite3_stmt* board() {
-        if (connection_.board == nullptr) {
-            static const std::string sql = sqliteText(tables::kBoard);
-            const int rc = sqlite3_prepare_v3(connection_.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &connection_.board, nullptr);
+    /// The board's statement for these counts, prepared once per connection: it is a large
+    /// one to parse.
+    sqlite3_stmt* board(int limit, int around) {
+        sqlite3_stmt*& kept = connection_.boards[{limit, around}];
+        if (kept == nullptr) {
+            const std::string sql = sqliteText(tables::boardStatement(limit, around).c_str());
+            const int rc = sqlite3_prepare_v3(connection_.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr);
             if (rc != SQLITE_OK) fail(connection_.db, "prepare", rc);
         }
-        return connection_.board;
+        return kept;
     }
 
 private:
@@ -176,7 +178,7 @@ SqliteScoreStore::~SqliteScoreStore() {
     writeThread_.join();
     sqlite3_close_v2(writer_);
     for (const ReadConnection& c : idleReaders_) {
-        sqlite3_finalize(c.board);
+        for (const auto& [counts, statement] : c.boards) sqlite3_finalize(statement);
         sqlite3_close_v2(c.db);
     }
 }
@@ -310,11 +312,8 @@ void SqliteScoreStore::commit(std::vector<Pending>& batch) {
 
 Board SqliteScoreStore::board(GameJournal::Mode mode, int limit, const std::string& player, int around) {
     Reader r(*this);
-    Statement s(r.db(), r.board());
-    s.bind(1, std::string(GameJournal::modeName(mode)))
-        .bind(2, static_cast<long long>(limit))
-        .bind(3, player)
-        .bind(4, static_cast<long long>(around));
+    Statement s(r.db(), r.board(limit, around));
+    s.bind(1, std::string(GameJournal::modeName(mode))).bind(2, player);
     std::vector<tables::BoardRow> rows;
     while (s.step())
         rows.push_back({s.integer(0) == 0,

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +38,7 @@ private:
     class Reader;
     struct ReadConnection {
         sqlite3* db = nullptr;
-        sqlite3_stmt* board = nullptr;
+        std::map<std::pair<int, int>, sqlite3_stmt*> boards;  ///< by top limit and neighbours
     };
     struct Pending {
         Submission submission;

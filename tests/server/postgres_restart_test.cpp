@@ -25,7 +25,8 @@ using nlohmann::json;
 TEST(PostgresRestart, NoRecordedSubmissionIsLostAndRetriesLandOnce) {
     pg_test::Cluster& cluster = pg_test::cluster();
     ASSERT_TRUE(cluster.up()) << cluster.why();
-    PostgresScoreStore store(cluster.freshDatabase());
+    // Fewer connections than clients: requests wait for one, and broken ones are replaced.
+    PostgresScoreStore store(cluster.freshDatabase(), 2);
     RateLimiter unlimited(1e9, 1e9);
     ScoreApi api(store, ApiLimits{}, &unlimited, nullptr);
     HttpServer server(api, std::nullopt, HttpOptions{});
