@@ -20,6 +20,22 @@ constexpr std::array kMigrations = {
        CREATE TABLE best (mode TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,
                           submission TEXT NOT NULL, PRIMARY KEY (mode, player));
        CREATE INDEX best_by_score ON best (mode, score DESC, player);)",
+    // How many players hold each score: a rank sums the scores above instead of counting
+    // the players above. A new best only rises, so each transaction locks its old score's
+    // row before its new one's, always in the same order: no deadlock between two.
+    R"(CREATE TABLE score_counts (mode TEXT NOT NULL, score INTEGER NOT NULL, players INTEGER NOT NULL,
+                                 PRIMARY KEY (mode, score));
+       INSERT INTO score_counts (mode, score, players) SELECT mode, score, COUNT(*) FROM best GROUP BY mode, score;
+       CREATE FUNCTION best_counted() RETURNS trigger LANGUAGE plpgsql AS $$
+       BEGIN
+         IF TG_OP = 'UPDATE' THEN
+           UPDATE score_counts SET players = players - 1 WHERE mode = OLD.mode AND score = OLD.score;
+         END IF;
+         INSERT INTO score_counts (mode, score, players) VALUES (NEW.mode, NEW.score, 1)
+           ON CONFLICT (mode, score) DO UPDATE SET players = score_counts.players + 1;
+         RETURN NULL;
+       END $$;
+       CREATE TRIGGER best_counted AFTER INSERT OR UPDATE OF score ON best FOR EACH ROW EXECUTE FUNCTION best_counted();)",
 };
 constexpr long kMigrationLock = 0x6c756d6f;  // "lumo"
 

@@ -19,7 +19,8 @@ const char* const kKeepBest =
 // The neighbours above are the tied players ahead and the higher scores, each a range of
 // (mode, score DESC, player) read from the player outwards; an OR of the two, or a join
 // with the player's row, would let the database walk the mode from one end. The player's
-// score is a scalar subquery so that each range starts at it.
+// score is a scalar subquery so that each range starts at it. The players above are summed
+// from the counts per score, so a rank costs the scores above it, not the players.
 std::string boardStatement(int limit, int around) {
     std::string sql = R"(
 WITH me AS (SELECT player, score FROM best WHERE mode = $1 AND player = $2),
@@ -44,7 +45,7 @@ below AS (
 around AS (SELECT player, score FROM above UNION ALL SELECT player, score FROM me UNION ALL SELECT player, score FROM below),
 head AS MATERIALIZED (
   SELECT h.player, h.score,
-         (SELECT COUNT(*) FROM best WHERE mode = $1 AND score > h.score) AS higher,
+         (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE mode = $1 AND score > h.score) AS higher,
          (SELECT COUNT(*) FROM best WHERE mode = $1 AND score = h.score AND player < h.player) AS tied
   FROM (SELECT player, score FROM around ORDER BY score DESC, player LIMIT 1) AS h),
 leaders AS (SELECT player, score FROM best WHERE mode = $1 ORDER BY score DESC, player LIMIT {limit})

@@ -20,7 +20,8 @@ extern const char* const kKeepBest;
 /// The read of a board, the best `limit` and `around` neighbours each side; $1 mode, $2 player.
 /// Rows: part (0 top, 1 around), player, name, score, and for the around rows the players
 /// strictly above the first and those tied with it ahead of it. Every range is one stretch
-/// of the score index, so a read costs little more than the counts of the rank.
+/// of the score index, and the players above are summed from one row per score (score_counts),
+/// so a rank costs the scores above it, not the players.
 std::string boardStatement(int limit, int around);
 
 /// One database's side of a submission, inside a transaction the store opened.

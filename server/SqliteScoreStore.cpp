@@ -19,6 +19,20 @@ constexpr std::array kMigrations = {
        CREATE TABLE best (mode TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,
                           submission TEXT NOT NULL, PRIMARY KEY (mode, player));
        CREATE INDEX best_by_score ON best (mode, score DESC, player);)",
+    // How many players hold each score: a rank sums the scores above instead of counting
+    // the players above. Kept by the database itself, in the transaction that changes a best.
+    R"(CREATE TABLE score_counts (mode TEXT NOT NULL, score INTEGER NOT NULL, players INTEGER NOT NULL,
+                                 PRIMARY KEY (mode, score)) WITHOUT ROWID;
+       INSERT INTO score_counts (mode, score, players) SELECT mode, score, COUNT(*) FROM best GROUP BY mode, score;
+       CREATE TRIGGER best_counted_insert AFTER INSERT ON best BEGIN
+         INSERT INTO score_counts (mode, score, players) VALUES (NEW.mode, NEW.score, 1)
+           ON CONFLICT (mode, score) DO UPDATE SET players = players + 1;
+       END;
+       CREATE TRIGGER best_counted_update AFTER UPDATE OF score ON best BEGIN
+         UPDATE score_counts SET players = players - 1 WHERE mode = OLD.mode AND score = OLD.score;
+         INSERT INTO score_counts (mode, score, players) VALUES (NEW.mode, NEW.score, 1)
+           ON CONFLICT (mode, score) DO UPDATE SET players = players + 1;
+       END;)",
 };
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what, int code) {

@@ -5,6 +5,7 @@
 // right caching.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,42 @@ TEST_P(ServerTest, TiedScoresShareTheBetterRankWhereverTheNeighboursBegin) {
     ASSERT_EQ(better->status, 201) << better->body;
     EXPECT_EQ(json::parse(better->body)["best"]["rank"], 1);
     EXPECT_EQ(ranks(board("classic?limit=3")["top"]), (Rows{{"P0", 1}, {"P5", 1}, {"P1", 3}}));
+}
+
+TEST_P(ServerTest, AnOlderSchemaIsBroughtUpWithTheScoresItHolds) {
+    // Scores recorded before the counts per score existed: the database is taken back to
+    // the first schema, and the next start brings it up and ranks them as before.
+    for (int n = 0; n < 3; ++n) {
+        auto res = post(submissionBody("older-00000000000" + std::to_string(n), std::string(32, static_cast<char>('1' + n)),
+                                       played::play(GameJournal::Mode::Classic, 21, n == 2 ? 30 : 0).text()));
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 201) << res->body;
+    }
+    stop();
+    const std::string back = "DROP TABLE score_counts; DELETE FROM schema_migrations WHERE version > 1; ";
+    if (GetParam() == Kind::Sqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "scores.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, (back + "DROP TRIGGER best_counted_insert; DROP TRIGGER best_counted_update").c_str(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+#ifdef LUMO_SERVER_POSTGRES
+    if (GetParam() == Kind::Postgres) {
+        pqxx::connection c(database);
+        pqxx::nontransaction(c).exec(back + "DROP FUNCTION best_counted() CASCADE");
+    }
+#endif
+    start();
+    EXPECT_EQ(store->schemaVersion(), 2);
+    // The third player's longer game leads; the first two tie behind it.
+    const json mine = board("classic?around=1&player=" + std::string(32, '1'));
+    EXPECT_EQ(mine["player"]["rank"], 2);
+    std::vector<int> ranks;
+    for (const json& r : mine["player"]["around"]) ranks.push_back(r["rank"]);
+    EXPECT_EQ(ranks, (std::vector<int>{1, 2, 2}));
 }
 
 TEST_P(ServerTest, BadRequestsAndForgedJournalsGetTheirReason) {
