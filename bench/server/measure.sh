@@ -85,7 +85,7 @@ wait_up() {
 }
 for c in "${configs[@]}"; do for p in ${ports[$c]//,/ }; do wait_up "$p"; done; done
 
-# The same board in each store: 10,000 players' best games.
+# The same board in each store: 10,000 players' best games (its rate is the seeding column).
 for c in "${configs[@]}"; do
   "$load" --port "${ports[$c]}" --kind submit --threads 16 --seconds 6 >"$work/seed-$c.json"
 done
@@ -113,9 +113,9 @@ for r in $(seq "$rounds"); do
   done
 done
 echo "load average after the half loads: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-18s %12s %12s %14s %10s %10s\n' store "reads/s" "top 10/s" "half: reads/s" "p50 ms" "p99 ms"
+printf '%-18s %14s %12s %12s %14s %10s %10s\n' store "seeding: subm/s" "reads/s" "top 10/s" "half: reads/s" "p50 ms" "p99 ms"
 for c in "${configs[@]}"; do
-  printf '%-18s %12s %12s %14s %10s %10s\n' "$c" "${peak[$c-read]}" "${peak[$c-top]}" \
+  printf '%-18s %14s %12s %12s %14s %10s %10s\n' "$c" "$(field perSecond <"$work/seed-$c.json")" "${peak[$c-read]}" "${peak[$c-top]}" \
     "$(field perSecond <"$work/$c-half.json" | median)" "$(field p50ms <"$work/$c-half.json" | median)" \
     "$(field p99ms <"$work/$c-half.json" | median)"
 done
