@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The score server's read figures for the README, every store side by side in one run, so a
+# The score server's figures for the README, every store side by side in one run, so a
 # loaded machine weighs on all of them alike: SQLite (one process) and PostgreSQL (two
 # processes on one throw-away cluster), each with this build's lumo-server and, with
 # --before, with an older binary beside it. Rounds alternate between them; each figure is
@@ -113,9 +113,20 @@ for r in $(seq "$rounds"); do
   done
 done
 echo "load average after the half loads: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-18s %14s %12s %12s %14s %10s %10s\n' store "seeding: subm/s" "reads/s" "top 10/s" "half: reads/s" "p50 ms" "p99 ms"
+# Submissions at half the seeding's rate, after the reads (they change the boards).
+for r in $(seq "$rounds"); do
+  for c in "${configs[@]}"; do
+    "$load" --port "${ports[$c]}" --kind submit --threads 16 --seconds "$seconds" \
+      --rate "$(awk -v p="$(field perSecond <"$work/seed-$c.json")" 'BEGIN { print int(p / 2) }')" >>"$work/$c-submit.json" || true
+  done
+done
+echo "load average after the submissions: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-18s %14s %12s %12s %14s %10s %10s %14s %10s %10s\n' store "seeding: subm/s" "reads/s" "top 10/s" \
+  "half: reads/s" "p50 ms" "p99 ms" "half: subm/s" "p50 ms" "p99 ms"
 for c in "${configs[@]}"; do
-  printf '%-18s %14s %12s %12s %14s %10s %10s\n' "$c" "$(field perSecond <"$work/seed-$c.json")" "${peak[$c-read]}" "${peak[$c-top]}" \
+  printf '%-18s %14s %12s %12s %14s %10s %10s %14s %10s %10s\n' "$c" "$(field perSecond <"$work/seed-$c.json")" \
+    "${peak[$c-read]}" "${peak[$c-top]}" \
     "$(field perSecond <"$work/$c-half.json" | median)" "$(field p50ms <"$work/$c-half.json" | median)" \
-    "$(field p99ms <"$work/$c-half.json" | median)"
+    "$(field p99ms <"$work/$c-half.json" | median)" "$(field perSecond <"$work/$c-submit.json" | median)" \
+    "$(field p50ms <"$work/$c-submit.json" | median)" "$(field p99ms <"$work/$c-submit.json" | median)"
 done
