@@ -6,6 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/frame_atlas.h"
+#include "engine/guarded.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -206,6 +207,8 @@ const PuppetMovement* PuppetData::movement(const std::string& name) const {
 }
 
 bool PuppetLibrary::load(const std::string& file) {
+    std::erase(pending_, file);
+    if (std::find(loadedFiles_.begin(), loadedFiles_.end(), file) == loadedFiles_.end()) loadedFiles_.push_back(file);
     const auto text = Assets::shared().read(file);
     if (!text) {
         logWarning(file + ": animation data not found");
@@ -217,18 +220,20 @@ bool PuppetLibrary::load(const std::string& file) {
 bool PuppetLibrary::loadText(std::string_view text, const std::string& label) {
     auto data = std::make_shared<PuppetData>();
     PuppetReader reader;
-    bool ok = false;
-    try {
-        const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (doc.is_discarded())
-            reader.problem = "not valid JSON";
-        else
-            ok = reader.read(doc, *data);
-    } catch (const std::exception& e) {
-        // Every access is type-checked first; this is the last line of defence.
-        reader.problem = e.what();
-        ok = false;
-    }
+    // Every access is type-checked first.
+    const bool ok = guarded(
+        [&] {
+            const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+            if (doc.is_discarded()) {
+                reader.problem = "not valid JSON";
+                return false;
+            }
+            return reader.read(doc, *data);
+        },
+        [&](const char* what) {
+            reader.problem = what;
+            return false;
+        });
     if (!ok) {
         logWarning(label + ": animation data rejected (" + reader.problem + ")");
         return false;
@@ -236,6 +241,24 @@ bool PuppetLibrary::loadText(std::string_view text, const std::string& label) {
     std::string name = data->name;
     data_[std::move(name)] = std::move(data);
     return true;
+}
+
+void PuppetLibrary::loadLater(const std::string& file) {
+    const bool known = std::find(loadedFiles_.begin(), loadedFiles_.end(), file) != loadedFiles_.end() ||
+                       std::find(pending_.begin(), pending_.end(), file) != pending_.end();
+    if (!known) pending_.push_back(file);
+}
+
+void PuppetLibrary::loadPending() {
+    while (!pending_.empty()) {
+        const std::string file = pending_.front();  // load() takes it off the list
+        load(file);
+    }
+}
+
+std::shared_ptr<const PuppetData> PuppetLibrary::require(const std::string& name) {
+    if (!data_.contains(name)) loadPending();
+    return findShared(name);
 }
 
 const PuppetData* PuppetLibrary::find(const std::string& name) const {
@@ -250,7 +273,7 @@ std::shared_ptr<const PuppetData> PuppetLibrary::findShared(const std::string& n
 bool Puppet::init(const std::string& name) {
     if (!Node::init()) return false;
     if (name.empty()) return true;
-    data_ = PuppetLibrary::shared().findShared(name);
+    data_ = PuppetLibrary::shared().require(name);
     if (!data_) {
         logWarning("puppet '" + name + "' is not loaded");
         return true;

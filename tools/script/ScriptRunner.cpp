@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "RunnerState.h"
+#include "engine/guarded.h"
 
 namespace lumo::script {
 
@@ -48,13 +49,10 @@ bool ScriptRunner::runLine(std::string_view line, int lineNumber) {
     if (!parsed.error.empty()) return report(parsed.error);
     if (!parsed.command) return true;
 
-    CommandError error;
-    try {
-        error = std::visit([&s](const auto& command) { return execute(s, command); }, *parsed.command);
-    } catch (const std::exception& e) {
-        // The game does not throw; this is the runner's own last line of defence.
-        error = std::string("internal error: ") + e.what();
-    }
+    // The game does not throw; this is the runner's own last line of defence.
+    const CommandError error = engine::guarded(
+        [&] { return std::visit([&s](const auto& command) { return execute(s, command); }, *parsed.command); },
+        [](const char* what) -> CommandError { return std::string("internal error: ") + what; });
     s.out.flush();
     if (error) return report(*error);
     return true;

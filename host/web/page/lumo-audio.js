@@ -109,10 +109,13 @@ class LumoAudio {
     this.stopMusic();
     const music = { path, loop, source: null, startedAt: 0, offset: 0, paused: false };
     this.music = music;
-    this.buffer(lumoPage.fs(), path).then((buffer) => {
+    const decode = () => this.buffer(lumoPage.fs(), path).then((buffer) => {
       music.buffer = buffer;
       if (this.music === music && !music.paused) this.startMusic(music);
     });
+    // Before a gesture nothing plays anyway: the start's first frame does not wait for the copy.
+    if (this.context) decode();
+    else lumoPage.whenDrawn(() => setTimeout(decode, 0));
   }
 
   startMusic(music) {

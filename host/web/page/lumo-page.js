@@ -27,6 +27,8 @@ const lumoPage = (() => {
     startTimes: {}, // ms: when the module was ready, when main() began, and until the game had launched
   };
   let module = null;
+  const early = window.lumoEarly || null;
+  let earlyData = null;
   let storeWaiters = [];
   const afterFirstFrame = [];
   // The game's font is asked for now, so that it is there when the module is.
@@ -56,6 +58,7 @@ const lumoPage = (() => {
   };
   /** Runs `then` once the first frame is drawn (at once if it was). */
   const whenDrawn = (then) => (page.firstFrameAt ? then() : afterFirstFrame.push(then));
+  page.whenDrawn = whenDrawn;
 
   // --- frames: one is requested when input, a timer or an action can change something --
   let framePending = false;
@@ -308,11 +311,27 @@ const lumoPage = (() => {
         store.load(M.FS).then(() => M.removeRunDependency("lumo-store"));
       },
     ],
+    // The wasm compiled while it downloaded, from the page's first moment (index.html).
+    instantiateWasm: early ? (imports, receive) => {
+      early.wasm.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
+        .catch((e) => failed("The game could not be loaded (" + String(e).slice(0, 120) + ").", retryAdvice));
+      return {};
+    } : undefined,
+    // The data arrived before lumo.js was asked for (see start): it is not fetched again.
+    getPreloadedPackage: () => {
+      const bytes = earlyData;
+      earlyData = null;
+      return bytes;
+    },
     onRuntimeInitialized: async () => {
       module = window.Module;
       page.startTimes.moduleAt = performance.now();
-      // No sound plays before a gesture: the sounds are decoded after the first frame.
-      whenDrawn(() => setTimeout(() => page.audio.preload(module.FS, "/res/snd"), 0));
+      // No sound plays before a gesture: the sounds are decoded after the first frame, and
+      // the animations the menu does not show are parsed then too.
+      whenDrawn(() => setTimeout(() => {
+        module._lumo_idle();
+        page.audio.preload(module.FS, "/res/snd");
+      }, 0));
       // The drawing worker decodes the pictures while the game launches on this thread.
       page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), fontLoaded]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
@@ -344,7 +363,12 @@ const lumoPage = (() => {
     const script = document.createElement("script");
     script.src = "lumo.js";
     script.onerror = () => failed("The game could not be downloaded.", retryAdvice);
-    document.body.append(script);
+    // Without the early data (a failed fetch) the module asks for it and reports what failed.
+    const data = early ? early.data : Promise.resolve(null);
+    data.then((bytes) => {
+      earlyData = bytes;
+      document.body.append(script);
+    });
   };
   start();
 
