@@ -4,28 +4,34 @@
 // from starting (no WebAssembly, a failed download or compile, no 2D drawing) ends in a
 // message on the page, never a blank one.
 // Frames are requested only while the game has something to do (see wake).
-"use strict";
+// LumoCanvas (lumo-canvas.js, with lumo-draw.js) is a classic script that runs before this module.
+import { LumoAccess, LumoOverlay } from "./lumo-access.js";
+import { LumoAudio } from "./lumo-audio.js";
+import { LumoJava } from "./lumo-java.js";
+import { lumoMessages } from "./lumo-messages.js";
+import { LumoStore } from "./lumo-store.js";
 
 // engine::TouchPhase's values, and the engine's key codes by the browser's key names
 // (tests/web/page_contract_test.cjs checks both against engine/input.h).
 const LUMO_TOUCH_PHASE = Object.freeze({ began: 0, moved: 1, ended: 2, cancelled: 3 });
 const LUMO_KEY_CODE = Object.freeze({ Escape: 6, Backspace: 7, Enter: 10 });
 
-const lumoPage = (() => {
+export const lumoPage = (() => {
   const query = new URLSearchParams(location.search);
   const canvas = document.getElementById("game");
   const page = {
     testMode: query.get("test") === "1",
     verbose: query.get("verbose") === "1",
     canvas: new LumoCanvas(canvas),
-    audio: new LumoAudio(),
-    java: new LumoJava(new LumoOverlay(document.getElementById("overlay"))),
     access: new LumoAccess(document.getElementById("said")),
+    messages: lumoMessages,
     launched: false,
     firstFrameAt: 0,
     longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
     startTimes: {}, // ms: when the module was ready, when main() began, and until the game had launched
   };
+  page.audio = new LumoAudio(page);
+  page.java = new LumoJava(new LumoOverlay(document.getElementById("overlay")), page);
   let module = null;
   const early = window.lumoEarly || null;
   let earlyData = null;
@@ -52,8 +58,10 @@ const lumoPage = (() => {
     page.firstFrameAt = performance.now();
     // The game replaces the loading line.
     document.documentElement.dataset.drawn = "1";
-    const loading = document.getElementById("loading");
-    if (loading) loading.hidden = true;
+    for (const id of ["loading", "backdrop"]) {
+      const shown = document.getElementById(id);
+      if (shown) shown.hidden = true;
+    }
     for (const then of afterFirstFrame.splice(0)) then();
   };
   /** Runs `then` once the first frame is drawn (at once if it was). */
@@ -392,3 +400,5 @@ const lumoPage = (() => {
   if ("serviceWorker" in navigator && location.protocol !== "file:") keepOffline();
   return page;
 })();
+// The browser tests and the benchmark look at the page through this name.
+window.lumoPage = lumoPage;

@@ -4,9 +4,7 @@
 // whatever the browser does (a quota abort, a blocked open, a callback that never comes),
 // a copy that failed is tried again, and a record that cannot be read is kept under
 // another key instead of being overwritten by a new, empty game.
-"use strict";
-
-class LumoStore {
+export class LumoStore {
   constructor(folder) {
     this.folder = folder;
     this.available = typeof indexedDB !== "undefined" && indexedDB !== null;
