@@ -45,10 +45,23 @@ public:
         for (std::size_t i = 0; i < movements->size(); ++i) {
             if (!movement((*movements)[i], "movements[" + std::to_string(i) + "]", out)) return false;
         }
+        for (PuppetMovement& m : out.movements) indexTracks(m, out.parts);
         return true;
     }
 
 private:
+    static void indexTracks(PuppetMovement& m, const std::vector<PuppetPart>& parts) {
+        m.trackOfPart.assign(parts.size(), -1);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            for (std::size_t t = 0; t < m.tracks.size(); ++t) {
+                if (m.tracks[t].part == parts[p].name) {
+                    m.trackOfPart[p] = static_cast<int>(t);
+                    break;
+                }
+            }
+        }
+    }
+
     static std::string at(const std::string& where, const char* key) {
         return where.empty() ? key : where + "." + key;
     }
@@ -361,13 +374,9 @@ void Puppet::draw(DrawList& out, const Affine& world, float alpha) const {
         const PartLook& look = looks_[i];
         if (look.image.empty()) continue;
         PuppetKey pose = restPose();
-        if (movement_ != nullptr) {
-            for (const PuppetTrack& track : movement_->tracks) {
-                if (track.part == data_->parts[i].name) {
-                    pose = sample(track.keys, time_);
-                    break;
-                }
-            }
+        if (movement_ != nullptr && i < movement_->trackOfPart.size()) {
+            const int track = movement_->trackOfPart[i];
+            if (track >= 0) pose = sample(movement_->tracks[static_cast<std::size_t>(track)].keys, time_);
         }
         const float a = std::clamp(alpha, 0.0f, 1.0f) * static_cast<float>(std::clamp(pose.opacity, 0, 255));
         if (a < 0.5f) continue;

@@ -36,6 +36,9 @@ struct PuppetMovement {
     float duration = 0.0f;
     bool loop = false;
     std::vector<PuppetTrack> tracks;
+    /// Per part of the puppet, its track's index or -1 (filled as the data loads; a frame of
+    /// many puppets would otherwise compare every part's name with every track's).
+    std::vector<int> trackOfPart;
 };
 
 struct PuppetPart {
