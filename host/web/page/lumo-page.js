@@ -317,6 +317,9 @@ export const lumoPage = (() => {
         const M = window.Module;
         M.addRunDependency("lumo-store");
         store.load(M.FS).then(() => M.removeRunDependency("lumo-store"));
+        // The data package is in place by now: the drawing worker decodes the pictures while
+        // the store loads, the module starts and the game launches.
+        page.picturesReady = Promise.all([page.canvas.loadImages(M.FS, "/res"), fontLoaded]);
       },
     ],
     // The wasm compiled while it downloaded, from the page's first moment (index.html).
@@ -340,8 +343,6 @@ export const lumoPage = (() => {
         module._lumo_idle();
         page.audio.preload(module.FS, "/res/snd");
       }, 0));
-      // The drawing worker decodes the pictures while the game launches on this thread.
-      page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), fontLoaded]);
       page.java.loadVideo(); // preloaded, so the first offer need not wait
       await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
       const launchAt = performance.now();
