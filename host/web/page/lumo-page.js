@@ -40,6 +40,7 @@ export const lumoPage = (() => {
   // The game's font is asked for now, so that it is there when the module is.
   const fontLoaded = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
   const store = new LumoStore("/save");
+  store.prefetch();
 
   const deviceSize = () => {
     const ratio = window.devicePixelRatio || 1;
