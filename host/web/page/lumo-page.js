@@ -57,12 +57,10 @@ export const lumoPage = (() => {
   page.canvas.onFrameDrawn = () => {
     if (page.firstFrameAt) return;
     page.firstFrameAt = performance.now();
-    // The game replaces the loading line.
     document.documentElement.dataset.drawn = "1";
-    for (const id of ["loading", "backdrop"]) {
-      const shown = document.getElementById(id);
-      if (shown) shown.hidden = true;
-    }
+    // The game replaces the loading line; its backdrop stays under the canvas, which covers it.
+    const loading = document.getElementById("loading");
+    if (loading) loading.hidden = true;
     for (const then of afterFirstFrame.splice(0)) then();
   };
   /** Runs `then` once the first frame is drawn (at once if it was). */
