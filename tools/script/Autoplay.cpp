@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <vector>
 
 #include "DumpFormat.h"
@@ -73,7 +72,7 @@ public:
               {"frames", s_.framesStepped - startFrame},
               {"seconds", rounded(seconds)},
               {"movesPerSecond", rounded(seconds > 0 ? moves_ / seconds : 0.0)}}}};
-        s_.out << oneLine(summary) << '\n';
+        s_.out(oneLine(summary) + '\n');
         return std::nullopt;
     }
 
