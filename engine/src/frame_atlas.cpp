@@ -16,19 +16,20 @@
 #if !defined(__cpp_exceptions)
 namespace {
 // Without exceptions the parser reports a fault here and must not return: it jumps back to
-// where the parse began (the parser's frames hold nothing to destroy).
+// where the parse began (the parser's frames hold nothing to destroy). The fault is kept
+// outside the parsing function, whose own locals changed after setjmp would be indeterminate.
 struct XmlFault {
     std::jmp_buf back;
     const char* what = nullptr;
     const char* where = nullptr;
 };
-XmlFault* xmlFault = nullptr;
+XmlFault xmlFault;
 }  // namespace
 
 void rapidxml::parse_error_handler(const char* what, void* where) {
-    xmlFault->what = what;
-    xmlFault->where = static_cast<const char*>(where);
-    std::longjmp(xmlFault->back, 1);
+    xmlFault.what = what;
+    xmlFault.where = static_cast<const char*>(where);
+    std::longjmp(xmlFault.back, 1);
 }
 #endif
 
@@ -52,14 +53,8 @@ std::optional<std::string> parseInPlace(XmlDocument& doc, char* text) {
         return xmlProblem(e.what(), e.where<char>(), text);
     }
 #else
-    XmlFault fault;
-    xmlFault = &fault;
-    if (setjmp(fault.back) != 0) {
-        xmlFault = nullptr;
-        return xmlProblem(fault.what, fault.where, text);
-    }
+    if (setjmp(xmlFault.back) != 0) return xmlProblem(xmlFault.what, xmlFault.where, text);
     doc.parse<kXmlFlags>(text);
-    xmlFault = nullptr;
 #endif
     return std::nullopt;
 }
