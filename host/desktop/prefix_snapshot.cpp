@@ -103,7 +103,8 @@ std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement&
         }
     }
     SDL_RenderSetClipRect(target_, within);
-    SDL_RenderCopy(target_, picture_, nullptr, nullptr);
+    // Only the area: a clip alone still has the software renderer go over the whole picture.
+    SDL_RenderCopy(target_, picture_, within, within);
     return kept_.size();
 }
 
