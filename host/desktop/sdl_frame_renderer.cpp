@@ -192,7 +192,8 @@ void SdlFrameRenderer::dropSpeedCaches(const engine::DrawList& onScreen) {
     if (transformed_) transformed_->clear();
     std::unordered_set<std::string> shown;
     for (const engine::DrawCommand& c : onScreen.commands) {
-        if (c.kind == engine::DrawKind::Image) shown.insert(c.image);
+        // A faded-out picture draws nothing; it is decoded again if it comes back.
+        if (c.kind == engine::DrawKind::Image && c.colour.a > 0) shown.insert(c.image);
     }
     images_.keepOnly(shown);
 }
@@ -232,6 +233,8 @@ void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSi
     SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
     const Mapping m = mapping(designSize, visibleOrigin, outputWidth, outputHeight);
     const engine::Size2 frame = engine::Stage::shared().view().frameSize();
+    // The copies are keyed by their pictures' pixels, which a new scale frees.
+    if (images_.setDrawScale(m.scale) && transformed_) transformed_->clear();
 
     // Everything outside the frame stays black.
     const SDL_Rect frameRect{static_cast<int>(std::lround(fit_.offsetX)),
@@ -393,14 +396,23 @@ void SdlFrameRenderer::drawCommand(const engine::DrawCommand& c, const Mapping& 
 }
 
 void SdlFrameRenderer::drawImage(const engine::DrawCommand& c, const Mapping& m) {
-    const ImageTextures::Texture* t = images_.get(c.image);
+    const ImageTextures::Texture* t = images_.get(c.image, &c.source);
     if (t == nullptr || t->width <= 0 || t->height <= 0) return;
     Look look{t->texture, {0, 0, t->width, t->height}, t->width, t->height, c.colour, t->opaque};
     if (c.source.size.width > 0 && c.source.size.height > 0) {
-        look.source = {static_cast<int>(std::lround(c.source.origin.x)),
-                       static_cast<int>(std::lround(c.source.origin.y)),
-                       static_cast<int>(std::lround(c.source.size.width)),
-                       static_cast<int>(std::lround(c.source.size.height))};
+        // The file's pixels to the held ones (fewer, for a picture held at the window's scale).
+        const float k = t->scale;
+        const int x0 = static_cast<int>(std::lround(c.source.origin.x * k));
+        const int y0 = static_cast<int>(std::lround(c.source.origin.y * k));
+        const int x1 = static_cast<int>(std::lround((c.source.origin.x + c.source.size.width) * k));
+        const int y1 = static_cast<int>(std::lround((c.source.origin.y + c.source.size.height) * k));
+        look.source = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+        if (k == 1.0f) {
+            look.source = {static_cast<int>(std::lround(c.source.origin.x)),
+                           static_cast<int>(std::lround(c.source.origin.y)),
+                           static_cast<int>(std::lround(c.source.size.width)),
+                           static_cast<int>(std::lround(c.source.size.height))};
+        }
     }
     SDL_FPoint corners[4];
     if (!outputCorners({0, 0, c.size.width, c.size.height}, c.transform, m, corners)) return;
