@@ -41,7 +41,8 @@ const FrameChanges& FrameKeeper::update(Node* root, const std::vector<DrawComman
     return changes_;
 }
 
-void FrameKeeper::walk(Node& n, const Affine& parentWorld, float parentAlpha, std::size_t oldBase, bool anew) {
+void FrameKeeper::walk(Node& n, const Affine& parentWorld, float parentAlpha, std::size_t oldBase,
+                       bool anew) {
     anew = anew || n.placedAnew_;
     const std::size_t base = list_.commands.size();
     if (!n.visible_) {

@@ -120,9 +120,9 @@ ImageTextures::Picture ImageTextures::decode(const std::string& path, const engi
     p.texture.height = decoded->h;
     p.texture.opaque = !SDL_ISPIXELFORMAT_ALPHA(decoded->format->format) && !SDL_HasColorKey(decoded);
     // Sheets and strips are cut into parts, whose edges must stay where they are.
-    const bool whole = firstUse == nullptr || firstUse->size.width <= 0.0f || firstUse->size.height <= 0.0f ||
-                       *firstUse == engine::Rect{{0, 0},
-                                                 {static_cast<float>(decoded->w), static_cast<float>(decoded->h)}};
+    const bool whole =
+        firstUse == nullptr || firstUse->size.width <= 0.0f || firstUse->size.height <= 0.0f ||
+        *firstUse == engine::Rect{{0, 0}, {static_cast<float>(decoded->w), static_cast<float>(decoded->h)}};
     if (whole) {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
         if (SDL_Surface* small = argb != nullptr ? shrunk(argb, drawScale_) : nullptr) {

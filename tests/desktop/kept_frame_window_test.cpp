@@ -79,8 +79,10 @@ public:
         }
         int stale = 0;
         for (int y = 0; y < shown->h; ++y) {
-            const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
-            const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(whole->pixels) + y * whole->pitch);
+            const auto* a =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+            const auto* b =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(whole->pixels) + y * whole->pitch);
             for (int x = 0; x < shown->w; ++x) stale += (a[x] & 0xffffff) != (b[x] & 0xffffff) ? 1 : 0;
         }
         SDL_DestroyRenderer(software);
@@ -109,11 +111,15 @@ TEST_F(KeptFrameWindow, EveryChangedNodeShowsAndNothingStale) {
         std::function<void(KeptFrameWindow&)> apply;
     };
     const std::vector<Change> changes = {
-        {"a label's look", [](KeptFrameWindow& t) { t.label->setBackground({255, 0, 0, 255}); }},
+        {"a label's look",
+         [](KeptFrameWindow& t) {
+             t.label->setBackground({255, 0, 0, 255});
+         }},
         {"a cell moved", [](KeptFrameWindow& t) { t.cells[1]->setPosition(130, 20); }},
         {"a cell hidden", [](KeptFrameWindow& t) { t.cells[2]->setVisible(false); }},
         {"a cell shown again", [](KeptFrameWindow& t) { t.cells[2]->setVisible(true); }},
-        {"a cell above its neighbour", [](KeptFrameWindow& t) {
+        {"a cell above its neighbour",
+         [](KeptFrameWindow& t) {
              t.cells[0]->setPosition(60, 250);  // over half of the next one
              t.cells[0]->setOrder(1);
          }},

@@ -91,7 +91,8 @@ public:
         board->setBackground({10, 20, 30, 255});
         scene->addChild(board, 0);
         for (int i = 0; i < 4; ++i) {
-            cells.push_back(Box::make(static_cast<float>(i) * 30.0f, 10, {200, static_cast<std::uint8_t>(i * 40), 0, 255}));
+            cells.push_back(Box::make(static_cast<float>(i) * 30.0f, 10,
+                                      {200, static_cast<std::uint8_t>(i * 40), 0, 255}));
             board->addChild(cells.back(), i % 2);
         }
         hud = Node::create();
@@ -133,14 +134,20 @@ TEST_F(KeptFrameTest, EveryChangeShowsInTheNextFrame) {
     };
     const std::vector<Change> changes = {
         {"position", [](KeptFrameTest& t) { t.cells[2]->setPosition(99, 99); }},
-        {"colour", [](KeptFrameTest& t) { t.cells[1]->setColour({1, 2, 3, 255}); }},
+        {"colour",
+         [](KeptFrameTest& t) {
+             t.cells[1]->setColour({1, 2, 3, 255});
+         }},
         {"text", [](KeptFrameTest& t) { t.score->setText("123"); }},
         {"hidden", [](KeptFrameTest& t) { t.cells[0]->setVisible(false); }},
         {"a parent hidden", [](KeptFrameTest& t) { t.board->setVisible(false); }},
         {"order among siblings", [](KeptFrameTest& t) { t.cells[0]->setOrder(1); }},
         {"removed", [](KeptFrameTest& t) { t.cells[3]->removeFromParent(); }},
         {"all children removed", [](KeptFrameTest& t) { t.board->removeAllChildren(); }},
-        {"added", [](KeptFrameTest& t) { t.hud->addChild(Box::make(5, 5, {9, 9, 9, 255}), -1); }},
+        {"added",
+         [](KeptFrameTest& t) {
+             t.hud->addChild(Box::make(5, 5, {9, 9, 9, 255}), -1);
+         }},
         {"moved to another parent",
          [](KeptFrameTest& t) {
              engine::Retained<Box> cell(t.cells[1]);
@@ -150,8 +157,12 @@ TEST_F(KeptFrameTest, EveryChangeShowsInTheNextFrame) {
         {"a parent moved", [](KeptFrameTest& t) { t.board->setPosition(60, 40); }},
         {"a parent scaled", [](KeptFrameTest& t) { t.hud->setScale(2.0f); }},
         {"a parent faded", [](KeptFrameTest& t) { t.board->setOpacity(100); }},
-        {"a parent's own look", [](KeptFrameTest& t) { t.board->setBackground({255, 255, 255, 128}); }},
-        {"the scene's anchor", [](KeptFrameTest& t) {
+        {"a parent's own look",
+         [](KeptFrameTest& t) {
+             t.board->setBackground({255, 255, 255, 128});
+         }},
+        {"the scene's anchor",
+         [](KeptFrameTest& t) {
              t.scene->setAnchor({0.5f, 0.5f});
          }},
     };
@@ -223,7 +234,8 @@ TEST_F(KeptFrameTest, ManyChangesInTurnStayExact) {
                 n->setOpacity(static_cast<int>(next(256)));
                 break;
             case 4:
-                if (auto* box = dynamic_cast<Box*>(n)) box->setColour({0, static_cast<std::uint8_t>(next(256)), 0, 255});
+                if (auto* box = dynamic_cast<Box*>(n))
+                    box->setColour({0, static_cast<std::uint8_t>(next(256)), 0, 255});
                 if (n == score) score->setText(std::to_string(next(1000)));
                 break;
             case 5: {
