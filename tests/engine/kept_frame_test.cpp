@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/assets.h"
+#include "engine/frame_atlas.h"
+#include "engine/puppet.h"
+#include "engine/sprite.h"
 #include "engine/ui/widget.h"
+#include "service_test_support.h"
 
 namespace {
 
@@ -196,6 +201,98 @@ TEST_F(KeptFrameTest, AnUnchangedSubtreeIsNotDrawnAgain) {
     score->setText("121");
     cells[2]->setPosition(cells[2]->position());
     EXPECT_TRUE(update().none());
+}
+
+// Every look the engine's node kinds draw goes through a setter that says so.
+TEST_F(KeptFrameTest, EveryKindOfNodeShowsItsNewLook) {
+    engine::Assets::shared().setSearchPaths({lumo_test::dataDir()});
+    engine::FrameAtlas::shared().loadSheet("sheet.plist");
+    ASSERT_TRUE(engine::PuppetLibrary::shared().loadText(
+        R"({"format": "lumo-puppet", "version": 1, "name": "spark",
+            "parts": [{"name": "body", "image": "star.png", "source": "frame"}],
+            "movements": [{"name": "Burst", "duration": 0.5, "loop": false, "tracks": [{"part": "body",
+              "keys": [{"t": 0, "x": 0, "y": 0}, {"t": 0.5, "x": 100, "y": -50, "scale": 2}]}]}]})",
+        "spark.ExportJson"));
+    using engine::ui::ImageRef;
+    struct Kind {
+        const char* what;
+        std::function<Node*()> make;
+        std::function<void(Node*)> change;
+    };
+    const std::vector<Kind> kinds = {
+        {"a sprite's frame", [] { return engine::Sprite::fromFrame("s0.png"); },
+         [](Node* n) { static_cast<engine::Sprite*>(n)->setFrame("star.png"); }},
+        {"a sprite's tint", [] { return engine::Sprite::fromFile("picture.png"); },
+         [](Node* n) {
+             static_cast<engine::Sprite*>(n)->setTint({255, 0, 0, 255});
+         }},
+        {"a layer's fill",
+         [] {
+             return engine::FillLayer::create({0, 0, 0, 100});
+         },
+         [](Node* n) {
+             static_cast<engine::FillLayer*>(n)->setFill({0, 0, 0, 200});
+         }},
+        {"a text's colour", [] { return Text::create(); },
+         [](Node* n) {
+             static_cast<Text*>(n)->setText("7");
+             static_cast<Text*>(n)->setColour({1, 2, 3, 255});
+         }},
+        {"a text's size",
+         [] {
+             Text* text = Text::create();
+             text->setText("7");
+             return text;
+         },
+         [](Node* n) { static_cast<Text*>(n)->setFontSize(40); }},
+        {"a picture's image", [] { return engine::ui::Picture::create(); },
+         [](Node* n) { static_cast<engine::ui::Picture*>(n)->setImage({"picture.png"}); }},
+        {"a bar's percent",
+         [] {
+             auto* bar = engine::ui::ProgressBar::create();
+             bar->setImage({"bar.png"});
+             return bar;
+         },
+         [](Node* n) { static_cast<engine::ui::ProgressBar*>(n)->setPercent(30); }},
+        {"a digit label's text",
+         [] { return engine::ui::DigitLabel::create("12", "digits.png", 12, 16, '0'); },
+         [](Node* n) { static_cast<engine::ui::DigitLabel*>(n)->setText("13"); }},
+        {"a button disabled",
+         [] {
+             auto* button = engine::ui::Button::create();
+             button->setImages({"button.png"}, {"button_down.png"}, {});
+             return button;
+         },
+         [](Node* n) { static_cast<engine::ui::Button*>(n)->setEnabled(false); }},
+        {"a button pressed",
+         [] {
+             auto* button = engine::ui::Button::create();
+             button->setImages({"button.png"}, {"button_down.png"}, {});
+             return button;
+         },
+         [](Node*) {
+             Stage::shared().touchDesign(engine::TouchPhase::Began, 1, {10, 10});
+         }},
+        {"a button's title", [] { return engine::ui::Button::create(); },
+         [](Node* n) { static_cast<engine::ui::Button*>(n)->setTitle("Go", 20); }},
+        {"a puppet's movement", [] { return engine::Puppet::create("spark"); },
+         [](Node* n) {
+             static_cast<engine::Puppet*>(n)->play("Burst");
+             frames(3);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        SetUp();
+        Node* node = kind.make();
+        ASSERT_NE(node, nullptr);
+        node->setAnchor({0, 0});
+        scene->addChild(node, 5);
+        update();
+        kind.change(node);
+        const FrameChanges& changes = update();
+        EXPECT_FALSE(changes.none());
+    }
 }
 
 TEST_F(KeptFrameTest, HiddenSubtreesComeBackAsTheyAreNow) {
