@@ -307,6 +307,7 @@ bool Puppet::init(const std::string& name) {
         if (look.image.empty()) logWarning("puppet '" + name + "': picture '" + part.image + "' not found");
         looks_.push_back(std::move(look));
     }
+    lookChanged();
     return true;
 }
 
@@ -322,6 +323,7 @@ void Puppet::play(const std::string& movement) {
     time_ = 0.0f;
     playing_ = true;
     startPending_ = true;
+    lookChanged();
     ++playSerial_;
     if (!isStepping()) startStep();
 }
@@ -341,6 +343,7 @@ void Puppet::emit(MovementEvent event) {
 
 void Puppet::step(float dt) {
     if (!playing_ || movement_ == nullptr) return;
+    lookChanged();  // the pose follows the movement's time
     const unsigned serial = playSerial_;
     if (startPending_) {
         startPending_ = false;
