@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/SceneSearch.h"
-#include "board/LumoGameElement.h"
 #include "engine/stage.h"
 #include "model/BoardRules.h"
 #include "model/CheckedMath.h"
@@ -161,7 +160,7 @@ std::vector<std::pair<int, int>> pieceCells(int slot) {
 std::optional<int> score() {
     const LumoBoardScene* scene = boardScene();
     if (scene == nullptr) return std::nullopt;
-    return scene->score;
+    return scene->score();
 }
 
 int linesOfLastMove() {
@@ -173,9 +172,8 @@ std::optional<int> lowestBombCount() {
     const LumoBoardScene* scene = boardScene();
     std::optional<int> lowest;
     if (scene == nullptr) return lowest;
-    for (const LumoGameElement* tile : scene->board)
-        if (tile != nullptr && tile->isBomb && (!lowest || tile->bombCount < *lowest))
-            lowest = tile->bombCount;
+    for (const BoardCell& cell : scene->boardCells())
+        if (cell.bomb && (!lowest || cell.bombCount < *lowest)) lowest = cell.bombCount;
     return lowest;
 }
 
@@ -187,7 +185,7 @@ const engine::Node* topDialog() {
 bool addPoints(int points) {
     LumoBoardScene* scene = boardScene();
     if (scene == nullptr) return false;
-    scene->score = checked::saturatingAdd(scene->score, points);
+    scene->setScore(checked::saturatingAdd(scene->score(), points));
     return true;
 }
 
@@ -196,11 +194,9 @@ bool pieceFitsAt(int slot, int row, int col) {
     const LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
     if (piece == nullptr) return false;
     // The game's own preview of this piece marks the cells; the test looks past it.
-    BoardRules::BoardCells cells = scene->boardCells();
-    for (BoardRules::CellState& cell : cells) {
-        if (!cell.occupied) cell.previewed = false;
-    }
-    return BoardRules::fitAt(cells, LumoBoardScene::footprintOf(*piece), row, col).fits;
+    BoardState state = scene->boardState();
+    state.clearMarks();
+    return BoardRules::fitAt(state.cells, LumoBoardScene::footprintOf(*piece), row, col).fits;
 }
 
 }  // namespace GameFace

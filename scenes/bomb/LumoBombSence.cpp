@@ -1,6 +1,5 @@
 #include "scenes/bomb/LumoBombSence.h"
 
-#include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
@@ -47,7 +46,7 @@ void LumoBombSence::checkGameOver() {
 }
 
 const LumoPendingHead* LumoBombSence::drawShape() {
-    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randBombTiles(score) : nullptr;
+    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randBombTiles(score()) : nullptr;
 }
 
 bool LumoBombSence::hasSavedGame() const {
@@ -65,6 +64,6 @@ void LumoBombSence::requestAds() {
     LumoPlatform::prepareFullAd();
 }
 
-bool LumoBombSence::collectsOnReward(int row, int col, const LumoGameElement& tile) const {
-    return inRewardCross(row, col) || tile.isBomb;
+bool LumoBombSence::collectsOnReward(int row, int col, const BoardCell& cell) const {
+    return inRewardCross(row, col) || cell.bomb;
 }

@@ -1,6 +1,5 @@
 #include "scenes/classic/LumoClassicSence.h"
 
-#include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
@@ -35,7 +34,7 @@ LumoClassicSence::~LumoClassicSence() {
 }
 
 const LumoPendingHead* LumoClassicSence::drawShape() {
-    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randTiles(score) : nullptr;
+    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randTiles(score()) : nullptr;
 }
 
 bool LumoClassicSence::hasSavedGame() const {
@@ -53,7 +52,7 @@ void LumoClassicSence::requestAds() {
     LumoPlatform::loadVedioAd();
 }
 
-bool LumoClassicSence::collectsOnReward(int row, int col, const LumoGameElement& tile) const {
-    (void)tile;
+bool LumoClassicSence::collectsOnReward(int row, int col, const BoardCell& cell) const {
+    (void)cell;
     return inRewardCross(row, col);
 }

@@ -92,25 +92,25 @@ void LumoBoardScene::sendSelectedHome() {
 void LumoBoardScene::placePreviewedCells(bool place) {
     const eTileColorType colour =
         selectedPiece->shape != nullptr ? selectedPiece->shape->group : kNoTileColour;
-    for (LumoGameElement* tile : board) {
-        if (tile == nullptr || !tile->isPreviewed) continue;
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (!cellAt(cell).previewed) continue;
         if (place) {
             // The faint preview layer stays underneath the full colour.
-            tile->setMyColor(colour);
-            tile->isOccupied = true;
+            colourCell(cell, colour);
+            cellAt(cell).occupied = true;
         }
-        tile->isPreviewed = false;
+        cellAt(cell).previewed = false;
     }
 }
 
 bool LumoBoardScene::fitPieceAt(LumoPendingPoint* piece, int row, int col) {
-    const BoardRules::Fit fit = BoardRules::fitAt(boardCells(), footprintOf(*piece), row, col);
+    const BoardRules::Fit fit = BoardRules::fitAt(state_.cells, footprintOf(*piece), row, col);
     markPreviewed(fit.marked);
     return fit.fits;
 }
 
 void LumoBoardScene::markPreviewed(const BoardRules::Marks& marks) {
-    for (const std::int8_t cell : marks) board[static_cast<std::size_t>(cell)]->isPreviewed = true;
+    for (const std::int8_t cell : marks) cellAt(cell).previewed = true;
 }
 
 std::pair<int, int> LumoBoardScene::cellUnderDraggedPiece() const {
@@ -142,10 +142,7 @@ bool LumoBoardScene::fitDraggedPieceOnDrop() {
 }
 
 bool LumoBoardScene::fitsNowhere(LumoPendingPoint* piece) {
-    const BoardRules::BoardCells cells = boardCells();
-    const bool anyCell = std::any_of(cells.begin(), cells.end(), [](const auto& c) { return c.exists; });
-    if (!anyCell) return true;
-    const BoardRules::Search search = BoardRules::findFit(cells, footprintOf(*piece));
+    const BoardRules::Search search = BoardRules::findFit(state_.cells, footprintOf(*piece));
     // The marks of the last cell tried stay, as the test leaves them.
     resetTipsTiles();
     markPreviewed(search.marked);
@@ -155,17 +152,17 @@ bool LumoBoardScene::fitsNowhere(LumoPendingPoint* piece) {
 void LumoBoardScene::showTipsTiles() {
     if (selectedPiece == nullptr || selectedPiece->shape == nullptr) return;
     const eTileColorType colour = selectedPiece->shape->group;
-    for (LumoGameElement* tile : board) {
-        if (tile == nullptr || !tile->isPreviewed) continue;
-        tile->setMyColor(colour);
-        tile->setChildOpacity(kPreviewOpacity);
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (!cellAt(cell).previewed) continue;
+        colourCell(cell, colour);
+        if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)]) tile->setChildOpacity(kPreviewOpacity);
     }
 }
 
 void LumoBoardScene::resetTipsTiles() {
-    for (LumoGameElement* tile : board) {
-        if (tile == nullptr || tile->isOccupied) continue;
-        tile->isPreviewed = false;
-        tile->setMyColor(kNoTileColour);
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (cellAt(cell).occupied) continue;
+        cellAt(cell).previewed = false;
+        colourCell(cell, kNoTileColour);
     }
 }

@@ -75,12 +75,11 @@ void LumoBoardScene::onVideoReward() {
 
 void LumoBoardScene::crushRewardTiles() {
     journal_.continued();
-    std::vector<LumoGameElement*> collected;
+    std::vector<int> collected;
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
-            LumoGameElement* tile = tileAt(row, col);
-            if (tile != nullptr && tile->isOccupied && collectsOnReward(row, col, *tile))
-                collected.push_back(tile);
+            const BoardCell& cell = state_.at(row, col);
+            if (cell.occupied && collectsOnReward(row, col, cell)) collected.push_back(BoardRules::cellIndex(row, col));
         }
     }
     pushToCrushList(collected);
@@ -97,11 +96,11 @@ void LumoBoardScene::showGameOver() {
     hasEnded = true;
     stopActionsByTag(kGameFlowActionTag);
     isBusy = true;
-    journal_.ended(score, score > bestScore());
+    journal_.ended(state_.score, state_.score > bestScore());
     discardSavedGame();
     GameManage::playSoundEffect("GameOver.mp3");
     engine::Sprite* banner = GameOverBanner::add(*this, kEndBannerTag);
-    GameManage::shared().TotalScore = score;
-    mode_.raiseBestScore(score);
+    GameManage::shared().TotalScore = state_.score;
+    mode_.raiseBestScore(state_.score);
     if (banner != nullptr) GameOverBanner::sweep(*this, *banner);
 }

@@ -16,12 +16,9 @@ constexpr float kTestAfterMoveSeconds = 0.4f;
 }  // namespace
 
 void LumoBoardScene::checkToCrush() {
-    const BoardRules::FullLines lines = BoardRules::findFullLines(boardCells(), cellMask);
+    const BoardRules::FullLines lines = BoardRules::findFullLines(state_.cells);
     lineCount = lines.count;
-    std::vector<LumoGameElement*> tiles;
-    tiles.reserve(static_cast<std::size_t>(lines.cells.count));
-    for (const std::int8_t cell : lines.cells) tiles.push_back(board[static_cast<std::size_t>(cell)]);
-    pushToCrushList(tiles);
+    pushToCrushList({lines.cells.begin(), lines.cells.end()});
 
     if (!crushList.empty()) {
         crushPendingTiles();
@@ -36,7 +33,7 @@ void LumoBoardScene::checkToCrush() {
 void LumoBoardScene::scoreMove(int lines) {
     // At most 20 lines and 25 tiles: no overflow in the points, but the sum saturates.
     const int points = BoardRules::movePoints(lines, selectedPiece->getScore());
-    score = checked::saturatingAdd(score, points);
+    state_.score = checked::saturatingAdd(state_.score, points);
     animScore(scoreLabelPoint(), points);
 }
 
@@ -51,9 +48,9 @@ engine::Vec2 LumoBoardScene::scoreLabelPoint() const {
     return {static_cast<float>(x), y};
 }
 
-void LumoBoardScene::pushToCrushList(const std::vector<LumoGameElement*>& tiles) {
-    for (LumoGameElement* tile : tiles) {
-        if (std::find(crushList.begin(), crushList.end(), tile) == crushList.end()) crushList.push_back(tile);
+void LumoBoardScene::pushToCrushList(const std::vector<int>& cells) {
+    for (const int cell : cells) {
+        if (std::find(crushList.begin(), crushList.end(), cell) == crushList.end()) crushList.push_back(cell);
     }
 }
 
@@ -67,11 +64,12 @@ void LumoBoardScene::crushPendingTiles() {
 void LumoBoardScene::explodeCrushList() {
     std::vector<engine::Vec2> cleared;
     cleared.reserve(crushList.size());
-    for (LumoGameElement* tile : crushList) {
-        tile->stopAllActions();
-        tile->setMyColor(kNoTileColour);  // empty at once; the explosion only decorates
-        tile->isOccupied = false;
-        cleared.push_back(tile->position());
+    for (const int cell : crushList) {
+        LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)];
+        if (tile != nullptr) tile->stopAllActions();
+        colourCell(cell, kNoTileColour);  // empty at once; the explosion only decorates
+        cellAt(cell).occupied = false;
+        if (tile != nullptr) cleared.push_back(tile->position());
     }
     crushList.clear();
     explosions_.play(*this, cleared);

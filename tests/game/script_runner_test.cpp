@@ -297,8 +297,7 @@ TEST_F(ScriptRunnerTest, AutoplayStopsAtABrokenInvariant) {
     const BrokenGame cases[] = {
         {"a board tile with a colour no placement gives",
          [](LumoBoardScene& scene) {
-             scene.board[99]->isOccupied = true;
-             scene.board[99]->colour = 11;
+             scene.layCell(9, 9, BoardCell{.colour = 11, .occupied = true});
          },
          "line 5: autoplay, move 1: cell (9, 9) is occupied with colour 11"},
         {"a piece lost from the tray", [](LumoBoardScene& scene) { scene.tray.pop_back(); },

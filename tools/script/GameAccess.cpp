@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "board/LumoGameElement.h"
 #include "core/GameManage.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
@@ -78,15 +77,15 @@ std::optional<std::string> trayMismatch(const LumoBoardScene& scene, const TrayS
 std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
     const MatrixData& record = GameManage::shared().playerMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
-        const LumoGameElement* tile = scene.board[i];
-        const int expected = tile != nullptr && tile->isOccupied ? tile->colour : kEmptyCell;
+        const BoardCell& cell = scene.boardCells()[static_cast<std::size_t>(i)];
+        const int expected = cell.occupied ? cell.colour : kEmptyCell;
         if (record.cells[i] != expected) {
             return cellName(i) + ": record " + std::to_string(record.cells[i]) + ", board " +
                    std::to_string(expected);
         }
     }
-    if (record.score != scene.score)
-        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score);
+    if (record.score != scene.score())
+        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score());
     if (auto e = trayMismatch(scene, record.tray)) return e;
     return persistedDiffers("matrixdata", record);
 }
@@ -94,22 +93,22 @@ std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
 std::optional<std::string> bombRecordMismatch(const LumoBombSence& scene) {
     const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
-        const LumoGameElement* tile = scene.board[i];
+        const BoardCell& cell = scene.boardCells()[static_cast<std::size_t>(i)];
         const BombCell& c = record.cells[i];
-        if (tile == nullptr || !tile->isOccupied) {
+        if (!cell.occupied) {
             if (c.colour != kEmptyCell) return cellName(i) + ": empty on the board, not in the record";
-        } else if (tile->isBomb) {
-            if (c.colour != kBombColour || c.isBomb != 1 || c.bombCount != tile->bombCount) {
+        } else if (cell.bomb) {
+            if (c.colour != kBombColour || c.isBomb != 1 || c.bombCount != cell.bombCount) {
                 return cellName(i) + ": the record does not hold the bomb at " +
-                       std::to_string(tile->bombCount);
+                       std::to_string(cell.bombCount);
             }
-        } else if (c.colour != tile->colour) {
+        } else if (c.colour != cell.colour) {
             return cellName(i) + ": record colour " + std::to_string(c.colour) + ", board " +
-                   std::to_string(tile->colour);
+                   std::to_string(cell.colour);
         }
     }
-    if (record.score != scene.score)
-        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score);
+    if (record.score != scene.score())
+        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score());
     if (record.movesSinceBomb != scene.movesSinceBomb) return std::string("record movesSinceBomb differs");
     if (auto e = trayMismatch(scene, record.tray)) return e;
     return persistedDiffers("bombmatrixdata", record);
