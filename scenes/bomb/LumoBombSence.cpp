@@ -4,6 +4,7 @@
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
+#include "model/BoardRecords.h"
 #include "model/PendingTileManager.h"
 
 int& LumoBombSence::activeTouchId() {
@@ -47,6 +48,20 @@ void LumoBombSence::checkGameOver() {
 
 const LumoPendingHead* LumoBombSence::drawShape() {
     return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randBombTiles(score()) : nullptr;
+}
+
+void LumoBombSence::saveMatrixData() {
+    BombMatrixData& record = GameManage::shared().playerBombMatrixData;
+    BoardRecords::write(boardState(), record);
+    record.movesSinceBomb = movesSinceBomb;
+    GameManage::saveData();
+}
+
+void LumoBombSence::loadFromArchieve() {
+    const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
+    // Taken as it comes, INT_MIN and INT_MAX included: counting on from it saturates.
+    movesSinceBomb = record.movesSinceBomb;
+    resumeGame(record.score, BoardRecords::cellsOf(record), record.tray);
 }
 
 bool LumoBombSence::hasSavedGame() const {

@@ -4,6 +4,7 @@
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
+#include "model/BoardRecords.h"
 #include "model/PendingTileManager.h"
 
 int& LumoClassicSence::activeTouchId() {
@@ -35,6 +36,16 @@ LumoClassicSence::~LumoClassicSence() {
 
 const LumoPendingHead* LumoClassicSence::drawShape() {
     return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randTiles(score()) : nullptr;
+}
+
+void LumoClassicSence::saveMatrixData() {
+    BoardRecords::write(boardState(), GameManage::shared().playerMatrixData);
+    GameManage::saveData();
+}
+
+void LumoClassicSence::loadFromArchieve() {
+    const MatrixData& record = GameManage::shared().playerMatrixData;
+    resumeGame(record.score, BoardRecords::cellsOf(record), record.tray);
 }
 
 bool LumoClassicSence::hasSavedGame() const {

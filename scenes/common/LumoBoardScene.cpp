@@ -8,7 +8,6 @@
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
 #include "core/ScreenFit.h"
-#include "engine/actions.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
@@ -246,7 +245,7 @@ void LumoBoardScene::writeScoreLabels(int shown) {
     if (bestScoreLabel != nullptr) bestScoreLabel->setText(StringConverter::toString(bestScore()));
 }
 
-void LumoBoardScene::beginResume(int savedScore) {
+void LumoBoardScene::resumeGame(int savedScore, const BoardCells& cells, const TraySlot (&slots)[kTraySize]) {
     requestAds();
     hasShownVideo = engine::SettingsStore::shared().getInt(mode_.continueOfferKey, 0) == 1;
     // Points only add up from 0, and the record keeps only scores of 1 or more: a negative
@@ -254,17 +253,21 @@ void LumoBoardScene::beginResume(int savedScore) {
     state_.score = std::max(savedScore, 0);
     shownScore = state_.score;  // shown at once, without counting up
     writeScoreLabels(state_.score);
+
+    createBoardTiles();
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        // A count of 0 or less explodes on the spot (sound and look only): the move that
+        // took it there has had its shake already.
+        if (cells[static_cast<std::size_t>(cell)].occupied)
+            layCell(cell / kBoardCols, cell % kBoardCols, cells[static_cast<std::size_t>(cell)]);
+    }
+    dealTrayFromRecord(slots);
+    finishDeal();
 }
 
 void LumoBoardScene::finishDeal() {
     GameManage::playSoundEffect("tile_wind.mp3");
     isBusy = false;
-}
-
-void LumoBoardScene::runDelayed(float seconds, std::function<void()> callback) {
-    engine::Action* action = engine::sequence({engine::delay(seconds), engine::call(std::move(callback))});
-    action->tag = kGameFlowActionTag;
-    runAction(action);
 }
 
 void LumoBoardScene::enterBtnPrev(engine::Object* sender, engine::ui::TouchEvent event) {

@@ -187,22 +187,11 @@ protected:
     /// One move less on a bomb; at 0 or less it explodes on its tile.
     void countDownBomb(int cell);
 
-    // Pieces of saving and resuming that both records share.
-    /// Empties every cell and makes the board's tiles afresh, each at its place, order 1, empty.
-    void createBoardTiles();
-    void removeBoardTiles();
-    /// Writes `shown` on the score label and the mode's best score beside it.
-    void writeScoreLabels(int shown);
-    /// The start of a resume: the mode's ads, its continue-offer flag, and the saved score
-    /// shown at once.
-    void beginResume(int savedScore);
-    /// Deals the shapes the slots name; a slot that names no shape gets a random one. The
-    /// game's journal then goes on from the stored one.
-    void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
-    /// Copies the tray's shapes into `slots` when the tray is full.
-    void writeTrayTo(TraySlot (&slots)[kTraySize]) const;
-    /// The end of set-up: the deal sound and input unlocked.
-    void finishDeal();
+    /// Resumes a saved game on a fresh scene: the mode's ads and continue-offer flag, the
+    /// saved score shown at once, the cells (BoardRecords::cellsOf), and the shapes the
+    /// slots name, where a slot that names no shape gets a random one. The game's journal
+    /// then goes on from the stored one.
+    void resumeGame(int savedScore, const BoardCells& cells, const TraySlot (&slots)[kTraySize]);
     /// Runs `callback` `seconds` from now as a game-flow action of the scene.
     void runDelayed(float seconds, std::function<void()> callback);
 
@@ -215,6 +204,14 @@ private:
     void setGeometry();
     void listenToTouches();
     void sendSelectedHome();
+    /// Empties every cell and makes the board's tiles afresh, each at its place, order 1, empty.
+    void createBoardTiles();
+    void removeBoardTiles();
+    /// Writes `shown` on the score label and the mode's best score beside it.
+    void writeScoreLabels(int shown);
+    void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
+    /// The end of set-up: the deal sound and input unlocked.
+    void finishDeal();
     /// Adds the points of the move `selectedPiece` made, completing `lines` lines, and shows them.
     void scoreMove(int lines);
     void placePreviewedCells(bool place);

@@ -1,9 +1,10 @@
-// The end of a game: the test with its hint, the continue offer, the reward clearing and
-// the game's end; its banner and dialog are GameOverBanner.
+// The end of a game: the test with its hint that a move schedules, the continue offer, the
+// reward clearing and the game's end; its banner and dialog are GameOverBanner.
 #include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
+#include "engine/actions.h"
 #include "engine/settings.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/GameOverBanner.h"
@@ -23,6 +24,12 @@ void setTileOpacity(LumoPendingPoint* piece, int opacity) {
     }
 }
 }  // namespace
+
+void LumoBoardScene::runDelayed(float seconds, std::function<void()> callback) {
+    engine::Action* action = engine::sequence({engine::delay(seconds), engine::call(std::move(callback))});
+    action->tag = kGameFlowActionTag;
+    runAction(action);
+}
 
 bool LumoBoardScene::inRewardCross(int row, int col) {
     return row == 3 || row == 4 || (col >= 3 && col <= 5);

@@ -52,15 +52,6 @@ void LumoBoardScene::dealTrayFromRecord(const TraySlot (&slots)[kTraySize]) {
     journal_.resume(state_.score);
 }
 
-void LumoBoardScene::writeTrayTo(TraySlot (&slots)[kTraySize]) const {
-    if (state_.tray.count < kTraySize) return;
-    for (int slot = 0; slot < kTraySize; ++slot) {
-        const LumoPendingHead* shape = state_.tray.at(slot);
-        if (shape == nullptr) continue;
-        slots[slot] = {shape->group, shape->shapeIndex};
-    }
-}
-
 void LumoBoardScene::fadeIn(LumoPendingPoint* piece, engine::Vec2 point) {
     TrayMotion::lift(*piece, point);
     piece->touchDownEvent();
