@@ -11,62 +11,25 @@
 #include "scenes/bomb/LumoBombSence.h"
 #include "scenes/classic/LumoClassicSence.h"
 #include "scenes/common/LumoBoardScene.h"
-#include "ui/CommonRateMe.h"
-#include "ui/CommonSure.h"
-#include "ui/LumoEndSence.h"
 #include "ui/LumoMainMenuSence.h"
-#include "ui/LumoPauseSence.h"
-#include "ui/ModalDialog.h"
-#include "ui/ShipinLayer.h"
 
 namespace GameFace {
 namespace {
-
-bool isGameLayer(const engine::Node& node) {
-    return dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr ||
-           dynamic_cast<const LumoBoardScene*>(&node) != nullptr;
-}
 
 /// The menu or the game scene the running scene is made of; null during a fade.
 engine::Node* gameLayer() {
     const engine::Stage& stage = engine::Stage::shared();
     if (stage.inTransition() || stage.runningScene() == nullptr) return nullptr;
-    for (engine::Node* child : stage.runningScene()->children()) {
-        if (isGameLayer(*child)) return child;
-    }
-    return nullptr;
+    return SceneSearch::gameLayer(*stage.runningScene());
 }
 
 LumoBoardScene* boardScene() {
     return dynamic_cast<LumoBoardScene*>(gameLayer());
 }
 
-// Dialogs are layers added to the game layer or to another dialog; bottom first.
-void collectDialogs(const engine::Node& node, std::vector<const engine::Node*>& dialogs) {
-    for (const engine::Node* child : node.children()) {
-        if (dynamic_cast<const ModalDialog*>(child) != nullptr) {
-            dialogs.push_back(child);
-            collectDialogs(*child, dialogs);
-        } else if (isGameLayer(*child)) {
-            collectDialogs(*child, dialogs);
-        }
-    }
-}
-
 std::vector<const engine::Node*> openDialogs() {
-    std::vector<const engine::Node*> dialogs;
-    if (const engine::Scene* scene = engine::Stage::shared().runningScene()) collectDialogs(*scene, dialogs);
-    return dialogs;
-}
-
-const char* dialogName(const engine::Node& node) {
-    // Most derived first where classes share a base.
-    if (dynamic_cast<const CommonRateMe*>(&node) != nullptr) return "CommonRateMe";
-    if (dynamic_cast<const CommonSure*>(&node) != nullptr) return "CommonSure";
-    if (dynamic_cast<const LumoEndSence*>(&node) != nullptr) return "LumoEndSence";
-    if (dynamic_cast<const LumoPauseSence*>(&node) != nullptr) return "LumoPauseSence";
-    if (dynamic_cast<const ShipinLayer*>(&node) != nullptr) return "ShipinLayer";
-    return nullptr;
+    const engine::Scene* scene = engine::Stage::shared().runningScene();
+    return scene != nullptr ? SceneSearch::openDialogs(*scene) : std::vector<const engine::Node*>{};
 }
 
 LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
@@ -100,7 +63,7 @@ int dialogsOpen() {
 
 const char* topDialogName() {
     const std::vector<const engine::Node*> dialogs = openDialogs();
-    return dialogs.empty() ? nullptr : dialogName(*dialogs.back());
+    return dialogs.empty() ? nullptr : SceneSearch::gameClassName(*dialogs.back());
 }
 
 bool pressShownButton(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/SceneSearch.h"
 #include "core/GameManage.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
@@ -9,13 +10,7 @@
 #include "scenes/bomb/LumoBombSence.h"
 #include "scenes/classic/LumoClassicSence.h"
 #include "scenes/common/LumoBoardScene.h"
-#include "ui/CommonRateMe.h"
-#include "ui/CommonSure.h"
-#include "ui/LumoEndSence.h"
 #include "ui/LumoMainMenuSence.h"
-#include "ui/LumoPauseSence.h"
-#include "ui/ModalDialog.h"
-#include "ui/ShipinLayer.h"
 
 namespace lumo::script::game {
 namespace {
@@ -24,31 +19,7 @@ const LumoBombSence* asBomb(const engine::Node& node) {
     return dynamic_cast<const LumoBombSence*>(&node);
 }
 
-/// The menu or a game scene: the layer a scene is made of.
-bool isGameLayer(const engine::Node& node) {
-    return dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr ||
-           dynamic_cast<const LumoBoardScene*>(&node) != nullptr;
-}
-
-const engine::Node* gameLayer(const engine::Scene& scene) {
-    for (const engine::Node* child : scene.children()) {
-        if (isGameLayer(*child)) return child;
-    }
-    return nullptr;
-}
-
-/// Dialogs are layers added to the scene's game layer or to another dialog, so only those
-/// are searched, in drawing order (bottom first).
-void collectDialogs(const engine::Node& node, std::vector<const engine::Node*>& dialogs) {
-    for (const engine::Node* child : node.children()) {
-        if (dynamic_cast<const ModalDialog*>(child) != nullptr) {
-            dialogs.push_back(child);
-            collectDialogs(*child, dialogs);
-        } else if (isGameLayer(*child)) {
-            collectDialogs(*child, dialogs);
-        }
-    }
-}
+using SceneSearch::gameLayer;
 
 template <class Record>
 std::optional<std::string> persistedDiffers(const char* key, const Record& record) {
@@ -162,22 +133,12 @@ std::optional<int> movesSinceBomb(const LumoBoardScene& scene) {
 }
 
 const char* gameClassName(const engine::Node& node) {
-    // Most derived first where classes share a base.
-    if (dynamic_cast<const CommonRateMe*>(&node) != nullptr) return "CommonRateMe";
-    if (dynamic_cast<const CommonSure*>(&node) != nullptr) return "CommonSure";
-    if (dynamic_cast<const LumoEndSence*>(&node) != nullptr) return "LumoEndSence";
-    if (dynamic_cast<const LumoPauseSence*>(&node) != nullptr) return "LumoPauseSence";
-    if (dynamic_cast<const ShipinLayer*>(&node) != nullptr) return "ShipinLayer";
-    if (dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr) return "LumoMainMenuSence";
-    if (dynamic_cast<const LumoClassicSence*>(&node) != nullptr) return "LumoClassicSence";
-    if (asBomb(node) != nullptr) return "LumoBombSence";
-    return nullptr;
+    return SceneSearch::gameClassName(node);
 }
 
 std::vector<const engine::Node*> openDialogs() {
-    std::vector<const engine::Node*> dialogs;
-    if (const engine::Scene* scene = engine::Stage::shared().runningScene()) collectDialogs(*scene, dialogs);
-    return dialogs;
+    const engine::Scene* scene = engine::Stage::shared().runningScene();
+    return scene != nullptr ? SceneSearch::openDialogs(*scene) : std::vector<const engine::Node*>{};
 }
 
 engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs, const std::string& className) {
