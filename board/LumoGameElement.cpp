@@ -79,4 +79,3 @@ void LumoGameElement::setBombCount(int count) {
         if (countLabel != nullptr) countLabel->setVisible(false);
     }
 }
-

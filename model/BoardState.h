@@ -57,7 +57,8 @@ struct TrayShapes {
         shapes[static_cast<std::size_t>(--count)] = nullptr;
     }
     [[nodiscard]] const LumoPendingHead* at(int slot) const {
-        return slot >= 0 && slot < count && slot < kTraySize ? shapes[static_cast<std::size_t>(slot)] : nullptr;
+        return slot >= 0 && slot < count && slot < kTraySize ? shapes[static_cast<std::size_t>(slot)]
+                                                             : nullptr;
     }
 };
 
@@ -66,7 +67,9 @@ struct BoardState {
     TrayShapes tray;
     int score = 0;
 
-    [[nodiscard]] BoardCell& at(int row, int col) { return cells[static_cast<std::size_t>(row * kBoardCols + col)]; }
+    [[nodiscard]] BoardCell& at(int row, int col) {
+        return cells[static_cast<std::size_t>(row * kBoardCols + col)];
+    }
     [[nodiscard]] const BoardCell& at(int row, int col) const {
         return cells[static_cast<std::size_t>(row * kBoardCols + col)];
     }

@@ -115,8 +115,7 @@ public:
     [[nodiscard]] int score() const { return score_; }
     [[nodiscard]] bool fits(int slot, int row, int col) const {
         if (static_cast<std::size_t>(slot) >= tray_.size()) return false;
-        return BoardRules::fitAt(cells_, tray_[static_cast<std::size_t>(slot)].footprint, row, col)
-            .fits;
+        return BoardRules::fitAt(cells_, tray_[static_cast<std::size_t>(slot)].footprint, row, col).fits;
     }
     [[nodiscard]] int traySize() const { return static_cast<int>(tray_.size()); }
     [[nodiscard]] BoardRules::Footprint piece(int slot) const {

@@ -66,5 +66,5 @@ private:
 
     bool shaking_ = false;
     engine::Vec2 shakeHome_;                        ///< where the scene rests while it shakes
-    std::vector<int> bombCandidates_;  ///< scratch of `randBomb`, reused
+    std::vector<int> bombCandidates_;               ///< scratch of `randBomb`, reused
 };

@@ -162,7 +162,8 @@ void LumoBoardScene::showTipsTiles() {
     for (int cell = 0; cell < kBoardCells; ++cell) {
         if (!cellAt(cell).previewed) continue;
         colourCell(cell, colour);
-        if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)]) tile->setChildOpacity(kPreviewOpacity);
+        if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)])
+            tile->setChildOpacity(kPreviewOpacity);
     }
 }
 

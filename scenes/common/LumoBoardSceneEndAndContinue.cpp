@@ -86,7 +86,8 @@ void LumoBoardScene::crushRewardTiles() {
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
             const BoardCell& cell = state_.at(row, col);
-            if (cell.occupied && collectsOnReward(row, col, cell)) collected.push_back(BoardRules::cellIndex(row, col));
+            if (cell.occupied && collectsOnReward(row, col, cell))
+                collected.push_back(BoardRules::cellIndex(row, col));
         }
     }
     pushToCrushList(collected);

@@ -86,7 +86,8 @@ std::vector<Placement> placements(GameScene& scene) {
         const BoardRules::Footprint piece = LumoBoardScene::footprintOf(*scene.tray[slot]);
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                if (BoardRules::fitAt(cells, piece, row, col).fits) found.push_back({static_cast<int>(slot), row, col});
+                if (BoardRules::fitAt(cells, piece, row, col).fits)
+                    found.push_back({static_cast<int>(slot), row, col});
             }
         }
     }

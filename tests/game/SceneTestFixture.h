@@ -265,7 +265,8 @@ private:
         std::vector<std::string> out;
         for (int row = 0; row < kBoardRows; ++row) {
             std::string line;
-            for (int col = 0; col < kBoardCols; ++col) line += on(scene->boardState().at(row, col)) ? '#' : '.';
+            for (int col = 0; col < kBoardCols; ++col)
+                line += on(scene->boardState().at(row, col)) ? '#' : '.';
             out.push_back(line);
         }
         return out;

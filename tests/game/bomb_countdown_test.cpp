@@ -52,8 +52,12 @@ protected:
         return found;
     }
     [[nodiscard]] int countOf(int row, int col) const { return cell(row, col).bombCount; }
-    [[nodiscard]] LumoGameElement* tileOf(int i) const { return scene->tileAt(i / kBoardCols, i % kBoardCols); }
-    [[nodiscard]] const BoardCell& cellOf(int i) const { return scene->boardCells()[static_cast<std::size_t>(i)]; }
+    [[nodiscard]] LumoGameElement* tileOf(int i) const {
+        return scene->tileAt(i / kBoardCols, i % kBoardCols);
+    }
+    [[nodiscard]] const BoardCell& cellOf(int i) const {
+        return scene->boardCells()[static_cast<std::size_t>(i)];
+    }
 };
 
 TEST_F(BombCountdownTest, TheFirstBombComesAtTheFifthMoveWithoutALine) {

@@ -27,7 +27,8 @@ json board(const LumoBoardScene& scene) {
         json cells = json::array();
         for (int col = 0; col < kBoardCols; ++col) {
             // A scene that is still being laid out has no tiles yet.
-            cells.push_back(scene.tileAt(row, col) != nullptr ? cell(scene.boardState().at(row, col)) : nullptr);
+            cells.push_back(scene.tileAt(row, col) != nullptr ? cell(scene.boardState().at(row, col))
+                                                              : nullptr);
         }
         rows.push_back(std::move(cells));
     }
