@@ -1,5 +1,6 @@
-// The Classic scene's heaviest moments: a drop that clears six lines, the end-of-game test
-// on a nearly full board, and the frames while a six-line clearing plays.
+// The Classic scene's heaviest moments: a drop that clears six lines (each one journalled,
+// with journals from empty to the size cap), the end-of-game test on a nearly full board,
+// and the frames while a six-line clearing plays.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -102,6 +103,11 @@ void BM_DropWithSixLineClear(benchmark::State& state) {
         state.PauseTiming();
         if (game.scene->lineCount != 6) state.SkipWithError("the drop did not clear six lines");
         BenchGame::frames(60);  // the clearing, the label and the test run out
+        // A journal at its size cap records no more: a new game measures drops that do.
+        if (!game.scene->journal().recording()) {
+            game.scene->restart();
+            BenchGame::frames(60);
+        }
         state.ResumeTiming();
     }
 }

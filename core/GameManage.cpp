@@ -29,8 +29,7 @@ void loadRecord(const char* key, Record& record) {
 
 template <class Record>
 void storeRecord(const char* key, const Record& record) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    engine::SettingsStore::shared().setBytes(key, std::vector<unsigned char>(bytes, bytes + sizeof(Record)));
+    engine::SettingsStore::shared().setBytes(key, &record, sizeof(Record));
 }
 
 std::tm localNow() {

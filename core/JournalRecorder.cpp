@@ -29,6 +29,9 @@ GameJournal::Generator JournalRecorder::currentGenerator() {
 void JournalRecorder::begin() {
     journal_ = {mode_, {}};
     recording_ = true;
+    const std::string header = GameJournal::header(mode_);
+    engine::SettingsStore::shared().setBytes(key_, bytesOf(header));
+    storedBytes_ = header.size();
     add(GameJournal::Start{currentGenerator()});
 }
 
@@ -41,13 +44,15 @@ void JournalRecorder::resume(int savedScore) {
     if (parsed.journal && parsed.journal->mode == mode_ && !parsed.journal->ended()) {
         const GameReplay::Outcome outcome = GameReplay::replay(*parsed.journal);
         if (outcome.valid && outcome.score == std::max(savedScore, 0)) {
+            // A journal has one spelling, so the stored text is already what this one formats to.
             journal_ = std::move(*parsed.journal);
             recording_ = true;
+            storedBytes_ = text.size();
             add(GameJournal::Resume{currentGenerator()});
             return;
         }
     }
-    store();  // a stale journal must not be taken for this game's
+    drop();  // a stale journal must not be taken for this game's
 }
 
 void JournalRecorder::placed(int slot, int row, int col) { add(GameJournal::Place{slot, row, col}); }
@@ -56,19 +61,28 @@ void JournalRecorder::continued() { add(GameJournal::Continue{}); }
 
 void JournalRecorder::ended(int score, bool best) {
     add(GameJournal::End{score});
-    if (best && recording_) engine::SettingsStore::shared().setBytes(bestKey_, bytesOf(GameJournal::format(journal_)));
+    if (best && recording_) {
+        engine::SettingsStore& store = engine::SettingsStore::shared();
+        store.setBytes(bestKey_, store.getBytes(key_));
+    }
 }
 
 void JournalRecorder::add(GameJournal::Event event) {
     if (!recording_) return;
-    journal_.events.push_back(std::move(event));
-    if (journal_.events.size() > GameJournal::kMaxEvents || GameJournal::format(journal_).size() > GameJournal::kMaxBytes) {
-        recording_ = false;  // too long for any server to take: the game plays on without one
-        journal_ = {mode_, {}};
+    line_.clear();
+    GameJournal::appendLine(line_, event);
+    if (journal_.events.size() == GameJournal::kMaxEvents || storedBytes_ + line_.size() > GameJournal::kMaxBytes) {
+        drop();  // too long for any server to take: the game plays on without one
+        return;
     }
-    store();
+    journal_.events.push_back(std::move(event));
+    storedBytes_ += line_.size();
+    engine::SettingsStore::shared().appendBytes(key_, line_);
 }
 
-void JournalRecorder::store() const {
-    engine::SettingsStore::shared().setBytes(key_, recording_ ? bytesOf(GameJournal::format(journal_)) : std::vector<unsigned char>{});
+void JournalRecorder::drop() {
+    recording_ = false;
+    journal_ = {mode_, {}};
+    storedBytes_ = 0;
+    engine::SettingsStore::shared().setBytes(key_, {});
 }

@@ -2,9 +2,10 @@
 // Keeps the journal of the game in progress for one mode, beside its saved record in the
 // settings store, so a game played over several launches is one journal. The scenes call
 // it at the moments a replay needs; the store's next flush (the save after each
-// placement) persists it with the record it belongs to. A finished game that beats the
-// mode's best score also keeps its journal under the mode's best-journal key, for a host
-// to send to a score server.
+// placement) persists it with the record it belongs to. Each event appends its own line
+// to the stored text, so a move late in a long game costs what the first one did. A
+// finished game that beats the mode's best score also keeps its journal under the mode's
+// best-journal key, for a host to send to a score server.
 #include <string>
 
 #include "model/GameJournal.h"
@@ -33,11 +34,14 @@ public:
 
 private:
     void add(GameJournal::Event event);
-    void store() const;
+    /// Stops recording this game and empties its stored journal.
+    void drop();
 
     GameJournal::Mode mode_;
     const char* key_;
     const char* bestKey_;
     GameJournal::Journal journal_;
+    std::size_t storedBytes_ = 0;  ///< the length of the stored text
+    std::string line_;             ///< the latest event's line, kept so a move allocates nothing
     bool recording_ = false;
 };

@@ -86,14 +86,26 @@ std::optional<std::string> event(std::string_view line, Event& out) {
     return "unknown event '" + std::string(kind.substr(0, 16)) + "'";
 }
 
-std::string generatorText(const Generator& g) {
-    std::string text = std::to_string(g.seed) + ' ' + std::to_string(g.draws) + ' ';
-    if (g.history.empty()) return text + '-';
+template <class Number>
+void appendNumber(std::string& text, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+void appendGenerator(std::string& text, const Generator& g) {
+    appendNumber(text, g.seed);
+    text += ' ';
+    appendNumber(text, g.draws);
+    text += ' ';
+    if (g.history.empty()) {
+        text += '-';
+        return;
+    }
     for (std::size_t i = 0; i < g.history.size(); ++i) {
         if (i > 0) text += ',';
-        text += std::to_string(g.history[i]);
+        appendNumber(text, g.history[i]);
     }
-    return text;
 }
 
 }  // namespace
@@ -153,29 +165,41 @@ Parsed parse(std::string_view text) {
     return parsed;
 }
 
+std::string header(Mode mode) {
+    return std::string(kMagic) + ' ' + std::to_string(kVersion) + ' ' + modeName(mode) + '\n';
+}
+
+void appendLine(std::string& text, const Event& event) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Start>) {
+                text += "start ";
+                appendGenerator(text, v.generator);
+            } else if constexpr (std::is_same_v<T, Resume>) {
+                text += "resume ";
+                appendGenerator(text, v.generator);
+            } else if constexpr (std::is_same_v<T, Place>) {
+                text += "place ";
+                appendNumber(text, v.slot);
+                text += ' ';
+                appendNumber(text, v.row);
+                text += ' ';
+                appendNumber(text, v.col);
+            } else if constexpr (std::is_same_v<T, Continue>) {
+                text += "continue";
+            } else {
+                text += "end ";
+                appendNumber(text, v.score);
+            }
+        },
+        event);
+    text += '\n';
+}
+
 std::string format(const Journal& journal) {
-    std::string text =
-        std::string(kMagic) + ' ' + std::to_string(kVersion) + ' ' + modeName(journal.mode) + '\n';
-    for (const Event& e : journal.events) {
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, Start>) {
-                    text += "start " + generatorText(v.generator);
-                } else if constexpr (std::is_same_v<T, Resume>) {
-                    text += "resume " + generatorText(v.generator);
-                } else if constexpr (std::is_same_v<T, Place>) {
-                    text += "place " + std::to_string(v.slot) + ' ' + std::to_string(v.row) + ' ' +
-                            std::to_string(v.col);
-                } else if constexpr (std::is_same_v<T, Continue>) {
-                    text += "continue";
-                } else {
-                    text += "end " + std::to_string(v.score);
-                }
-            },
-            e);
-        text += '\n';
-    }
+    std::string text = header(journal.mode);
+    for (const Event& e : journal.events) appendLine(text, e);
     return text;
 }
 

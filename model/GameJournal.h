@@ -67,6 +67,11 @@ struct Parsed {
 };
 [[nodiscard]] Parsed parse(std::string_view text);
 [[nodiscard]] std::string format(const Journal& journal);
+/// The first line of a journal of `mode`, its newline included.
+[[nodiscard]] std::string header(Mode mode);
+/// Appends the event's line with its newline: a journal's text is its header and then
+/// each event's line, so a recorder may write it one move at a time.
+void appendLine(std::string& text, const Event& event);
 
 [[nodiscard]] const char* modeName(Mode mode);
 

@@ -53,8 +53,17 @@ void Audio::setMusicVolume(float volume) {
 }
 
 void Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
-    if (effects_.size() >= kRecordedEffects) effects_.erase(effects_.begin());
-    effects_.push_back({name, loop, pitch, pan, gain});
+    if (effects_.size() < kRecordedEffects) {
+        effects_.push_back({name, loop, pitch, pan, gain});
+    } else {
+        EffectPlay& oldest = effects_[oldestEffect_];
+        oldest.name = name;  // reuses the string's storage
+        oldest.loop = loop;
+        oldest.pitch = pitch;
+        oldest.pan = pan;
+        oldest.gain = gain;
+        oldestEffect_ = (oldestEffect_ + 1) % kRecordedEffects;
+    }
     backend_->playEffect(resolve(name), loop, pitch, pan, gain);
 }
 
@@ -64,7 +73,16 @@ void Audio::setEffectsVolume(float volume) {
 }
 
 std::vector<EffectPlay> Audio::takeEffects() {
+    std::rotate(effects_.begin(), effects_.begin() + static_cast<std::ptrdiff_t>(oldestEffect_), effects_.end());
+    oldestEffect_ = 0;
     return std::exchange(effects_, {});
+}
+
+std::vector<EffectPlay> Audio::effects() const {
+    const auto oldest = effects_.begin() + static_cast<std::ptrdiff_t>(oldestEffect_);
+    std::vector<EffectPlay> inOrder(oldest, effects_.end());
+    inOrder.insert(inOrder.end(), effects_.begin(), oldest);
+    return inOrder;
 }
 
 }  // namespace engine

@@ -252,6 +252,16 @@ void SettingsStore::setBytes(const std::string& key, std::vector<unsigned char> 
     blobs_[key] = std::move(value);
 }
 
+void SettingsStore::setBytes(const std::string& key, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    blobs_[key].assign(bytes, bytes + size);
+}
+
+void SettingsStore::appendBytes(const std::string& key, std::string_view tail) {
+    std::vector<unsigned char>& value = blobs_[key];
+    value.insert(value.end(), tail.begin(), tail.end());
+}
+
 bool SettingsStore::parse(std::string_view text) {
     SettingsText read = readSettingsText(text);
     const bool whole = read.state == SettingsTextState::Intact || read.state == SettingsTextState::Flawed;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/assets.h"
 #include "engine/context.h"
 #include "service_test_support.h"
@@ -66,12 +69,23 @@ TEST_F(AudioTest, EffectsAreRecordedAsAskedAndPlayedFromTheirFoundPath) {
 // The desktop game never takes its effects back: the record must not grow with the session.
 TEST_F(AudioTest, KeepsOnlyTheMostRecentEffectsWhenNobodyTakesThem) {
     const std::size_t played = Audio::kRecordedEffects + 10;
-    for (std::size_t i = 0; i < played; ++i)
-        audio.playEffect(i + 1 == played ? "last.mp3" : "tick.mp3", false, 1.0f, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < played; ++i) audio.playEffect(std::to_string(i) + ".mp3", false, 1.0f, 0.0f, 1.0f);
 
-    EXPECT_EQ(audio.effects().size(), Audio::kRecordedEffects);
-    EXPECT_EQ(audio.effects().back().name, "last.mp3");
+    const std::vector<engine::EffectPlay> kept = audio.effects();
+    ASSERT_EQ(kept.size(), Audio::kRecordedEffects);
+    EXPECT_EQ(kept.front().name, "10.mp3");
+    EXPECT_EQ(kept[Audio::kRecordedEffects - 10].name, std::to_string(Audio::kRecordedEffects) + ".mp3");
+    EXPECT_EQ(kept.back().name, std::to_string(played - 1) + ".mp3");
     EXPECT_EQ(backend.calls.size(), played);  // every one still reaches the backend
+
+    audio.playEffect("next.mp3", false, 1.0f, 0.0f, 1.0f);
+    const std::vector<engine::EffectPlay> taken = audio.takeEffects();
+    ASSERT_EQ(taken.size(), Audio::kRecordedEffects);
+    EXPECT_EQ(taken.front().name, "11.mp3");
+    EXPECT_EQ(taken.back().name, "next.mp3");
+    audio.playEffect("after.mp3", false, 1.0f, 0.0f, 1.0f);
+    ASSERT_EQ(audio.effects().size(), 1u);
+    EXPECT_EQ(audio.effects()[0].name, "after.mp3");
 }
 
 TEST_F(AudioTest, MusicStateFollowsPlayStopPauseResume) {

@@ -48,6 +48,11 @@ TEST_F(SettingsFileTest, RoundTripsThroughAFile) {
     store.setBytes("empty", {});
     store.setInt("both", 5);
     store.setBytes("both", {1, 2});
+    store.setBytes("rewritten", std::vector<unsigned char>(8, 0xAA));
+    const unsigned char shorter[] = {1, 2};
+    store.setBytes("rewritten", shorter, sizeof shorter);
+    store.appendBytes("grown", "ab");
+    store.appendBytes("grown", "c");
     ASSERT_TRUE(store.flush());
     EXPECT_FALSE(lumo_test::fileExists(path + ".tmp"));
 
@@ -55,6 +60,8 @@ TEST_F(SettingsFileTest, RoundTripsThroughAFile) {
     reopened.open(path);
     EXPECT_EQ(reopened.ints(), store.ints());
     EXPECT_EQ(reopened.blobs(), store.blobs());
+    EXPECT_EQ(reopened.getBytes("rewritten"), (std::vector<unsigned char>{1, 2}));
+    EXPECT_EQ(reopened.getBytes("grown"), (std::vector<unsigned char>{'a', 'b', 'c'}));
     EXPECT_EQ(reopened.getInt("absent", 42), 42);
     EXPECT_TRUE(reopened.getBytes("absent").empty());
 }

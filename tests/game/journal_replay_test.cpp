@@ -1,15 +1,18 @@
 // The journal a real game records replays, without a scene, to the score the game reached:
 // games of both modes played with touches through the stage, with a continue taken at
 // their first end and a resume in a new scene with the random sequence seeded afresh (a
-// new launch) part-way. A journal edited after the fact is refused with its line.
+// new launch) part-way. The text the game stores, one line at a time, is the whole
+// journal's text. A journal edited after the fact is refused with its line.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "SceneTestFixture.h"
 #include "core/GameContext.h"
+#include "engine/settings.h"
 #include "model/GameJournal.h"
 #include "model/GameRandom.h"
 #include "model/GameReplay.h"
@@ -41,6 +44,14 @@ protected:
             }
         }
         return found;
+    }
+
+    /// The mode's journal setting: "journal.classic", "bestjournal.bomb", ...
+    static std::string stored(const char* prefix) {
+        const bool bomb = std::is_same_v<GameScene, LumoBombSence>;
+        const std::vector<unsigned char> bytes =
+            engine::SettingsStore::shared().getBytes(std::string(prefix) + (bomb ? "bomb" : "classic"));
+        return {bytes.begin(), bytes.end()};
     }
 
     /// Plays random fitting moves until the game is over, or `moves` have been made.
@@ -87,6 +98,7 @@ TYPED_TEST(JournalReplayTest, AGamePlayedOverTwoLaunchesReplaysToItsScore) {
         this->scene->restart();
         this->play(choose, 12);
         ASSERT_FALSE(this->scene->hasEnded) << "seed " << seed << ": over before the resume";
+        EXPECT_EQ(this->stored("journal."), GameJournal::format(this->scene->journal().journal()));
         const int scoreBefore = this->scene->score();
 
         GameRandom::seed(seed * 7919u);  // the next launch seeds the sequence afresh
@@ -99,6 +111,10 @@ TYPED_TEST(JournalReplayTest, AGamePlayedOverTwoLaunchesReplaysToItsScore) {
         const GameJournal::Journal& journal = this->scene->journal().journal();
         ASSERT_TRUE(journal.ended());
         const std::string text = GameJournal::format(journal);
+        EXPECT_EQ(this->stored("journal."), text) << "seed " << seed;
+        if (seed == 3u) {
+            EXPECT_EQ(this->stored("bestjournal."), text) << "the first game is the best so far";
+        }
         const GameJournal::Parsed parsed = GameJournal::parse(text);
         ASSERT_TRUE(parsed.journal) << parsed.error;
         EXPECT_EQ(*parsed.journal, journal);

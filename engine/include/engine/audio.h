@@ -64,17 +64,20 @@ public:
 
     [[nodiscard]] const MusicState& music() const { return music_; }
     [[nodiscard]] float effectsVolume() const { return effectsVolume_; }
-    /// The most recent effects played since the last `takeEffects`: at most
+    /// The most recent effects played since the last `takeEffects`, oldest first: at most
     /// `kRecordedEffects`, so a long session that nobody reads keeps flat memory.
     static constexpr std::size_t kRecordedEffects = 1024;
     std::vector<EffectPlay> takeEffects();
-    [[nodiscard]] const std::vector<EffectPlay>& effects() const { return effects_; }
+    [[nodiscard]] std::vector<EffectPlay> effects() const;
 
 private:
     std::unique_ptr<AudioBackend> backend_ = std::make_unique<SilentAudio>();
     MusicState music_;
     float effectsVolume_ = 1.0f;
+    // A ring once full: the newest play overwrites the oldest, at `oldestEffect_`, so a
+    // play costs the same however long the session.
     std::vector<EffectPlay> effects_;
+    std::size_t oldestEffect_ = 0;
 };
 
 }  // namespace engine

@@ -81,6 +81,12 @@ public:
     /// Empty when absent.
     [[nodiscard]] std::vector<unsigned char> getBytes(const std::string& key) const;
     void setBytes(const std::string& key, std::vector<unsigned char> value);
+    /// The same, copied into the value's own storage: a record saved at every move
+    /// allocates nothing once it has been written.
+    void setBytes(const std::string& key, const void* data, std::size_t size);
+    /// Adds `tail` to the end of the key's value (an absent key starts empty): a value that
+    /// grows a little at a time is not copied whole at each step.
+    void appendBytes(const std::string& key, std::string_view tail);
     /// Writes the store durably; false when memory did not reach the file (a log line
     /// says why, unless the store is not saving, which `open` logged once).
     [[nodiscard]] bool flush();
