@@ -89,8 +89,9 @@ void GameApplication::setResourceSearchPath() {
 }
 
 void GameApplication::toMainMenuLayer() {
-    engine::PuppetLibrary::shared().load("candyxiaochu.ExportJson");
-    engine::PuppetLibrary::shared().load("zhadan_2.ExportJson");
+    // The clearing and bomb animations: parsed when first shown, or when the host is idle.
+    engine::PuppetLibrary::shared().loadLater("candyxiaochu.ExportJson");
+    engine::PuppetLibrary::shared().loadLater("zhadan_2.ExportJson");
     engine::FrameAtlas::shared().loadSheet("elements.plist");
 
     GameManage::playMusic("bg.mp3", true);

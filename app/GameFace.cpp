@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/SceneSearch.h"
-#include "board/LumoGameElement.h"
 #include "engine/stage.h"
 #include "model/BoardRules.h"
 #include "model/CheckedMath.h"
@@ -12,62 +11,25 @@
 #include "scenes/bomb/LumoBombSence.h"
 #include "scenes/classic/LumoClassicSence.h"
 #include "scenes/common/LumoBoardScene.h"
-#include "ui/CommonRateMe.h"
-#include "ui/CommonSure.h"
-#include "ui/LumoEndSence.h"
 #include "ui/LumoMainMenuSence.h"
-#include "ui/LumoPauseSence.h"
-#include "ui/ModalDialog.h"
-#include "ui/ShipinLayer.h"
 
 namespace GameFace {
 namespace {
-
-bool isGameLayer(const engine::Node& node) {
-    return dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr ||
-           dynamic_cast<const LumoBoardScene*>(&node) != nullptr;
-}
 
 /// The menu or the game scene the running scene is made of; null during a fade.
 engine::Node* gameLayer() {
     const engine::Stage& stage = engine::Stage::shared();
     if (stage.inTransition() || stage.runningScene() == nullptr) return nullptr;
-    for (engine::Node* child : stage.runningScene()->children()) {
-        if (isGameLayer(*child)) return child;
-    }
-    return nullptr;
+    return SceneSearch::gameLayer(*stage.runningScene());
 }
 
 LumoBoardScene* boardScene() {
     return dynamic_cast<LumoBoardScene*>(gameLayer());
 }
 
-// Dialogs are layers added to the game layer or to another dialog; bottom first.
-void collectDialogs(const engine::Node& node, std::vector<const engine::Node*>& dialogs) {
-    for (const engine::Node* child : node.children()) {
-        if (dynamic_cast<const ModalDialog*>(child) != nullptr) {
-            dialogs.push_back(child);
-            collectDialogs(*child, dialogs);
-        } else if (isGameLayer(*child)) {
-            collectDialogs(*child, dialogs);
-        }
-    }
-}
-
 std::vector<const engine::Node*> openDialogs() {
-    std::vector<const engine::Node*> dialogs;
-    if (const engine::Scene* scene = engine::Stage::shared().runningScene()) collectDialogs(*scene, dialogs);
-    return dialogs;
-}
-
-const char* dialogName(const engine::Node& node) {
-    // Most derived first where classes share a base.
-    if (dynamic_cast<const CommonRateMe*>(&node) != nullptr) return "CommonRateMe";
-    if (dynamic_cast<const CommonSure*>(&node) != nullptr) return "CommonSure";
-    if (dynamic_cast<const LumoEndSence*>(&node) != nullptr) return "LumoEndSence";
-    if (dynamic_cast<const LumoPauseSence*>(&node) != nullptr) return "LumoPauseSence";
-    if (dynamic_cast<const ShipinLayer*>(&node) != nullptr) return "ShipinLayer";
-    return nullptr;
+    const engine::Scene* scene = engine::Stage::shared().runningScene();
+    return scene != nullptr ? SceneSearch::openDialogs(*scene) : std::vector<const engine::Node*>{};
 }
 
 LumoPendingPoint* pieceInSlot(const LumoBoardScene& scene, int slot) {
@@ -101,7 +63,7 @@ int dialogsOpen() {
 
 const char* topDialogName() {
     const std::vector<const engine::Node*> dialogs = openDialogs();
-    return dialogs.empty() ? nullptr : dialogName(*dialogs.back());
+    return dialogs.empty() ? nullptr : SceneSearch::gameClassName(*dialogs.back());
 }
 
 bool pressShownButton(const char* name) {
@@ -161,7 +123,7 @@ std::vector<std::pair<int, int>> pieceCells(int slot) {
 std::optional<int> score() {
     const LumoBoardScene* scene = boardScene();
     if (scene == nullptr) return std::nullopt;
-    return scene->score;
+    return scene->score();
 }
 
 int linesOfLastMove() {
@@ -173,9 +135,8 @@ std::optional<int> lowestBombCount() {
     const LumoBoardScene* scene = boardScene();
     std::optional<int> lowest;
     if (scene == nullptr) return lowest;
-    for (const LumoGameElement* tile : scene->board)
-        if (tile != nullptr && tile->isBomb && (!lowest || tile->bombCount < *lowest))
-            lowest = tile->bombCount;
+    for (const BoardCell& cell : scene->boardCells())
+        if (cell.bomb && (!lowest || cell.bombCount < *lowest)) lowest = cell.bombCount;
     return lowest;
 }
 
@@ -187,7 +148,7 @@ const engine::Node* topDialog() {
 bool addPoints(int points) {
     LumoBoardScene* scene = boardScene();
     if (scene == nullptr) return false;
-    scene->score = checked::saturatingAdd(scene->score, points);
+    scene->setScore(checked::saturatingAdd(scene->score(), points));
     return true;
 }
 
@@ -196,11 +157,9 @@ bool pieceFitsAt(int slot, int row, int col) {
     const LumoPendingPoint* piece = scene != nullptr ? pieceInSlot(*scene, slot) : nullptr;
     if (piece == nullptr) return false;
     // The game's own preview of this piece marks the cells; the test looks past it.
-    BoardRules::BoardCells cells = scene->boardCells();
-    for (BoardRules::CellState& cell : cells) {
-        if (!cell.occupied) cell.previewed = false;
-    }
-    return BoardRules::fitAt(cells, LumoBoardScene::footprintOf(*piece), row, col).fits;
+    BoardState state = scene->boardState();
+    state.clearMarks();
+    return BoardRules::fitAt(state.cells, LumoBoardScene::footprintOf(*piece), row, col).fits;
 }
 
 }  // namespace GameFace

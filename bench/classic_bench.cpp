@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "app/GameApplication.h"
-#include "board/LumoGameElement.h"
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
@@ -59,10 +58,12 @@ public:
     void setBoard(bool (*occupied)(int row, int col)) {
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                LumoGameElement* tile = scene->tileAt(row, col);
-                const bool on = occupied(row, col);
-                tile->setMyColor(on ? 3 : -1);
-                tile->isOccupied = on;
+                BoardCell cell;
+                if (occupied(row, col)) {
+                    cell.recolour(3);
+                    cell.occupied = true;
+                }
+                scene->layCell(row, col, cell);
             }
         }
     }

@@ -1,7 +1,6 @@
 #include "board/LumoGameElement.h"
 
 #include "core/GameManage.h"
-#include "model/CheckedMath.h"
 #include "model/GameRecords.h"
 #include "model/StringConverter.h"
 
@@ -20,10 +19,7 @@ LumoGameElement* LumoGameElement::create(int row, int col) {
 }
 
 bool LumoGameElement::init(int row, int col) {
-    if (!initTile(row, col)) return false;
-    colour = kNoTileColour;
-    isBomb = false;
-    return true;
+    return initTile(row, col);
 }
 
 void LumoGameElement::dropChildren() {
@@ -33,16 +29,13 @@ void LumoGameElement::dropChildren() {
     countLabel = nullptr;
 }
 
-void LumoGameElement::setMyColor(int newColour) {
+void LumoGameElement::setMyColor(int frame) {
     setOrder(kColouredTileOrder);
-    isBomb = false;
-    colour = newColour;
-    if (newColour == kNoTileColour) {
+    if (frame == kNoTileColour) {
         dropChildren();
         return;
     }
-    colour = tileFrameNumber(newColour);
-    engine::Sprite* layer = engine::Sprite::fromFrame(tileFrameName(colour));
+    engine::Sprite* layer = engine::Sprite::fromFrame(tileFrameName(frame));
     if (layer == nullptr) return;
     layer->setAnchor({0.0f, 0.0f});
     layer->setPosition(0.0f, 0.0f);
@@ -56,9 +49,7 @@ void LumoGameElement::setChildOpacity(float opacity) {
     colourLayer->setOpacity(static_cast<int>(opacity));
 }
 
-void LumoGameElement::changeToBomb() {
-    isBomb = true;
-    bombCount = kBombStartCount;
+void LumoGameElement::changeToBomb(int count) {
     dropChildren();
 
     bombArmature = engine::Puppet::create("zhadan_2");
@@ -74,24 +65,17 @@ void LumoGameElement::changeToBomb() {
         // Centred on the bomb, so a one- or two-digit count stays on its face.
         countLabel->setAnchor({0.5f, 0.5f});
         countLabel->setPosition(kCellMiddle);
-        countLabel->setText(StringConverter::toString(bombCount));
+        countLabel->setText(StringConverter::toString(count));
         addChild(countLabel, kCountLabelOrder);
     }
 }
 
 void LumoGameElement::setBombCount(int count) {
-    bombCount = count;
-    // A tile that never became a bomb has nothing to show or explode: it only keeps the count.
-    if (countLabel != nullptr) countLabel->setText(StringConverter::toString(bombCount));
-    if (bombCount == kWarningCount && bombArmature != nullptr) bombArmature->play("Animation2");
-    if (bombCount <= 0 && bombArmature != nullptr) {
+    if (countLabel != nullptr) countLabel->setText(StringConverter::toString(count));
+    if (count == kWarningCount && bombArmature != nullptr) bombArmature->play("Animation2");
+    if (count <= 0 && bombArmature != nullptr) {
         GameManage::playSoundEffect("bomb.mp3");
         bombArmature->play("Animation3");
         if (countLabel != nullptr) countLabel->setVisible(false);
     }
-}
-
-void LumoGameElement::subBombCount() {
-    // Saturates: a stored count of INT_MIN must not wrap round to a full bomb.
-    setBombCount(checked::saturatingSub(bombCount, 1));
 }

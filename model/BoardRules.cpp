@@ -5,8 +5,8 @@
 namespace BoardRules {
 namespace {
 
-bool isFree(const CellState& cell) {
-    return cell.exists && !cell.occupied && !cell.previewed;
+bool isFree(const BoardCell& cell) {
+    return !cell.occupied && !cell.previewed;
 }
 
 }  // namespace
@@ -42,12 +42,11 @@ Fit fitAt(const BoardCells& board, const Footprint& piece, int row, int col) {
 Search findFit(const BoardCells& board, const Footprint& piece) {
     // A test leaves only its own marks: before each one, the previews of empty cells go.
     BoardCells cleared = board;
-    for (CellState& cell : cleared) {
-        if (cell.exists && !cell.occupied) cell.previewed = false;
+    for (BoardCell& cell : cleared) {
+        if (!cell.occupied) cell.previewed = false;
     }
     Search search;
     for (int cell = 0; cell < kBoardCells; ++cell) {
-        if (!cleared[static_cast<std::size_t>(cell)].exists) continue;
         Fit fit = fitAt(cleared, piece, cell / kBoardCols, cell % kBoardCols);
         search.marked = fit.marked;
         if (fit.fits) {
@@ -58,17 +57,15 @@ Search findFit(const BoardCells& board, const Footprint& piece) {
     return search;
 }
 
-FullLines findFullLines(const BoardCells& board, const CellMask& mask) {
+FullLines findFullLines(const BoardCells& board) {
     FullLines lines;
     std::array<bool, kBoardCells> listed{};
     const auto collect = [&](auto cellOf) {
         CellList<kBoardCols> line;
         for (int i = 0; i < kBoardCols; ++i) {
             const auto [row, col] = cellOf(i);
-            if (mask[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] < 1) continue;
             const int cell = cellIndex(row, col);
-            const CellState& state = board[static_cast<std::size_t>(cell)];
-            if (!state.exists || !state.occupied) return;
+            if (!board[static_cast<std::size_t>(cell)].occupied) return;
             line.push(cell);
         }
         ++lines.count;

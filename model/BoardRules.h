@@ -1,33 +1,19 @@
 #pragma once
 // The board's rules over plain data, with no scene: which cells a piece would fill, which
-// lines are full, what a move scores, and where a piece still fits. The game scenes copy
-// their tiles' state into BoardCells and apply what comes back; the runner's autoplay asks
-// the same questions.
+// lines are full, what a move scores, and where a piece still fits. The game scenes ask
+// them of their BoardState and apply what comes back; the replay and the runner's autoplay
+// ask the same questions.
 #include <array>
 #include <cstdint>
 #include <optional>
 
+#include "model/BoardState.h"
 #include "model/GameRecords.h"
 #include "model/LumoPendingHead.h"
 
 namespace BoardRules {
 
-/// 1 or more where the board has a cell; row-major, row 0 at the top.
-using CellMask = std::array<std::array<std::int32_t, kBoardCols>, kBoardRows>;
-[[nodiscard]] constexpr CellMask everyCell() {
-    CellMask mask{};
-    for (auto& row : mask) row.fill(1);
-    return mask;
-}
-
-/// One board cell as the rules see it.
-struct CellState {
-    bool exists = false;  ///< a tile stands there
-    bool occupied = false;
-    bool previewed = false;
-};
-/// Row-major (row * 10 + col), row 0 at the top.
-using BoardCells = std::array<CellState, kBoardCells>;
+using ::BoardCells;
 
 [[nodiscard]] constexpr bool onBoard(int row, int col) {
     return row >= 0 && row < kBoardRows && col >= 0 && col < kBoardCols;
@@ -64,7 +50,7 @@ struct Fit {
 };
 
 /// The fit test with the anchor cell on (row, col): the anchor cell and every cell the
-/// shape covers must exist and be neither occupied nor previewed; a shape row that meets
+/// shape covers must be on the board and neither occupied nor previewed; a shape row that meets
 /// a blocked cell still marks its free ones, and a cell off the board ends the test at once.
 [[nodiscard]] Fit fitAt(const BoardCells& board, const Footprint& piece, int row, int col);
 
@@ -74,7 +60,7 @@ struct Search {
     /// The marks of the last cell tried: the fit, or the last failure.
     Marks marked;
 };
-/// Tries every existing cell in row-major order, each on the board as it is with every
+/// Tries every cell in row-major order, each on the board as it is with every
 /// preview of an unoccupied cell cleared.
 [[nodiscard]] Search findFit(const BoardCells& board, const Footprint& piece);
 
@@ -84,8 +70,8 @@ struct FullLines {
     /// Their cells, rows from the top first, then columns from the left; each cell once.
     CellList<kBoardCells> cells;
 };
-/// A line is full when every cell of it that the mask has exists and is occupied.
-[[nodiscard]] FullLines findFullLines(const BoardCells& board, const CellMask& mask);
+/// A line is full when every cell of it is occupied.
+[[nodiscard]] FullLines findFullLines(const BoardCells& board);
 
 /// 10 per tile of the piece plus 50 n (n + 1) for n lines.
 [[nodiscard]] constexpr int movePoints(int lines, int tiles) {

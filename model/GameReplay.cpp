@@ -17,7 +17,6 @@ namespace {
 
 using namespace GameJournal;
 
-constexpr int kBombStartCount = 9;
 constexpr int kMovesPerBomb = 5;
 
 std::chrono::microseconds threadCpuTime() {
@@ -26,12 +25,6 @@ std::chrono::microseconds threadCpuTime() {
     return std::chrono::seconds(now.tv_sec) +
            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
 }
-
-struct Cell {
-    bool occupied = false;
-    bool bomb = false;
-    int bombCount = 0;
-};
 
 struct Piece {
     const LumoPendingHead* shape = nullptr;
@@ -79,18 +72,18 @@ public:
         if (static_cast<std::size_t>(p.slot) >= tray_.size())
             return "the tray has no piece in slot " + std::to_string(p.slot);
         const Piece piece = tray_[static_cast<std::size_t>(p.slot)];
-        const BoardRules::Fit fit = BoardRules::fitAt(boardCells(), piece.footprint, p.row, p.col);
+        const BoardRules::Fit fit = BoardRules::fitAt(cells_, piece.footprint, p.row, p.col);
         if (!fit.fits)
             return "the piece of slot " + std::to_string(p.slot) + " does not fit at row " +
                    std::to_string(p.row) + ", column " + std::to_string(p.col);
         for (const std::int8_t cell : fit.marked)
-            cells_[static_cast<std::size_t>(cell)] = Cell{true, false, 0};
+            cells_[static_cast<std::size_t>(cell)] = BoardCell{.occupied = true};
         // The placed piece leaves, the others close up and the new one is dealt on the
         // score before the move's points, as the scene does.
         tray_.erase(tray_.begin() + p.slot);
         deal();
-        const BoardRules::FullLines lines = BoardRules::findFullLines(boardCells(), BoardRules::everyCell());
-        for (const std::int8_t cell : lines.cells) cells_[static_cast<std::size_t>(cell)] = Cell{};
+        const BoardRules::FullLines lines = BoardRules::findFullLines(cells_);
+        for (const std::int8_t cell : lines.cells) cells_[static_cast<std::size_t>(cell)] = BoardCell{};
         score_ = checked::saturatingAdd(score_, BoardRules::movePoints(lines.count, piece.tiles));
         if (lines.count == 0 && bomb_) countDownBombs();
         return std::nullopt;
@@ -102,9 +95,9 @@ public:
         continued_ = true;
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                Cell& cell = cells_[static_cast<std::size_t>(BoardRules::cellIndex(row, col))];
+                BoardCell& cell = cells_[static_cast<std::size_t>(BoardRules::cellIndex(row, col))];
                 const bool cross = row == 3 || row == 4 || (col >= 3 && col <= 5);
-                if (cell.occupied && (cross || (bomb_ && cell.bomb))) cell = Cell{};
+                if (cell.occupied && (cross || (bomb_ && cell.bomb))) cell = BoardCell{};
             }
         }
         exploded_ = false;
@@ -114,17 +107,15 @@ public:
     /// A bomb has gone off, or no tray piece fits anywhere.
     [[nodiscard]] bool atEnd() const {
         if (exploded_) return true;
-        const BoardRules::BoardCells cells = boardCells();
         return std::none_of(tray_.begin(), tray_.end(), [&](const Piece& piece) {
-            return BoardRules::findFit(cells, piece.footprint).cell.has_value();
+            return BoardRules::findFit(cells_, piece.footprint).cell.has_value();
         });
     }
 
     [[nodiscard]] int score() const { return score_; }
     [[nodiscard]] bool fits(int slot, int row, int col) const {
         if (static_cast<std::size_t>(slot) >= tray_.size()) return false;
-        return BoardRules::fitAt(boardCells(), tray_[static_cast<std::size_t>(slot)].footprint, row, col)
-            .fits;
+        return BoardRules::fitAt(cells_, tray_[static_cast<std::size_t>(slot)].footprint, row, col).fits;
     }
     [[nodiscard]] int traySize() const { return static_cast<int>(tray_.size()); }
     [[nodiscard]] BoardRules::Footprint piece(int slot) const {
@@ -140,9 +131,9 @@ private:
     }
 
     void countDownBombs() {
-        for (Cell& cell : cells_) {
+        for (BoardCell& cell : cells_) {
             if (!cell.occupied || !cell.bomb) continue;
-            cell.bombCount = checked::saturatingSub(cell.bombCount, 1);
+            cell.countDown();
             if (cell.bombCount < 1) exploded_ = true;
         }
         if (movesSinceBomb_ == 2147483647) movesSinceBomb_ %= kMovesPerBomb;
@@ -157,23 +148,18 @@ private:
             return;
         }
         movesSinceBomb_ = 0;
-        Cell& chosen = cells_[candidates[static_cast<std::size_t>(random_.next()) % candidates.size()]];
-        chosen.bomb = true;
-        chosen.bombCount = kBombStartCount;
+        BoardCell& chosen = cells_[candidates[static_cast<std::size_t>(random_.next()) % candidates.size()]];
+        chosen.becomeBomb();
     }
 
 public:
-    [[nodiscard]] BoardRules::BoardCells boardCells() const {
-        BoardRules::BoardCells cells{};
-        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = {true, cells_[i].occupied, false};
-        return cells;
-    }
+    [[nodiscard]] const BoardCells& cells() const { return cells_; }
 
 private:
     bool bomb_;
     GameRandom::Generator random_;
     PendingTileManager shapes_;  // draws from random_
-    std::array<Cell, kBoardCells> cells_{};
+    BoardCells cells_{};
     std::vector<Piece> tray_;
     int score_ = 0;
     int movesSinceBomb_ = 0;
@@ -214,7 +200,7 @@ BoardRules::Footprint Player::piece(int slot) const {
     return impl_->game.piece(slot);
 }
 BoardRules::BoardCells Player::cells() const {
-    return impl_->game.boardCells();
+    return impl_->game.cells();
 }
 bool Player::atEnd() const {
     return impl_->game.atEnd();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "ScoreTables.h"
+
 namespace lumo::server {
 namespace {
 
@@ -18,6 +20,22 @@ constexpr std::array kMigrations = {
        CREATE TABLE best (mode TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,
                           submission TEXT NOT NULL, PRIMARY KEY (mode, player));
        CREATE INDEX best_by_score ON best (mode, score DESC, player);)",
+    // How many players hold each score: a rank sums the scores above instead of counting
+    // the players above. A new best only rises, so each transaction locks its old score's
+    // row before its new one's, always in the same order: no deadlock between two.
+    R"(CREATE TABLE score_counts (mode TEXT NOT NULL, score INTEGER NOT NULL, players INTEGER NOT NULL,
+                                 PRIMARY KEY (mode, score));
+       INSERT INTO score_counts (mode, score, players) SELECT mode, score, COUNT(*) FROM best GROUP BY mode, score;
+       CREATE FUNCTION best_counted() RETURNS trigger LANGUAGE plpgsql AS $$
+       BEGIN
+         IF TG_OP = 'UPDATE' THEN
+           UPDATE score_counts SET players = players - 1 WHERE mode = OLD.mode AND score = OLD.score;
+         END IF;
+         INSERT INTO score_counts (mode, score, players) VALUES (NEW.mode, NEW.score, 1)
+           ON CONFLICT (mode, score) DO UPDATE SET players = score_counts.players + 1;
+         RETURN NULL;
+       END $$;
+       CREATE TRIGGER best_counted AFTER INSERT OR UPDATE OF score ON best FOR EACH ROW EXECUTE FUNCTION best_counted();)",
 };
 constexpr long kMigrationLock = 0x6c756d6f;  // "lumo"
 
@@ -37,63 +55,59 @@ auto guarded(Work&& work) -> decltype(work()) {
 }
 
 void prepare(pqxx::connection& c) {
-    c.prepare("known", "SELECT player, journal FROM submissions WHERE id = $1");
-    c.prepare("insert", "INSERT INTO submissions (id, player, mode, score, placements, journal) VALUES ($1, $2, $3, $4, $5, $6) "
-                        "ON CONFLICT (id) DO NOTHING");
-    c.prepare("name", "INSERT INTO players (player, name) VALUES ($1, $2) ON CONFLICT (player) DO UPDATE SET "
-                      "name = excluded.name WHERE excluded.name <> ''");
-    c.prepare("best", "INSERT INTO best (mode, player, score, submission) VALUES ($1, $2, $3, $4) ON CONFLICT (mode, player) "
-                      "DO UPDATE SET score = excluded.score, submission = excluded.submission WHERE excluded.score > best.score");
-    c.prepare("top", "SELECT b.player, COALESCE(p.name, ''), b.score FROM best b LEFT JOIN players p ON p.player = b.player "
-                     "WHERE b.mode = $1 ORDER BY b.score DESC, b.player LIMIT $2");
-    c.prepare("mine", "SELECT score FROM best WHERE mode = $1 AND player = $2");
-    c.prepare("above", "SELECT b.player, COALESCE(p.name, ''), b.score FROM best b LEFT JOIN players p ON p.player = b.player "
-                       "WHERE b.mode = $1 AND (b.score > $2 OR (b.score = $2 AND b.player < $3)) "
-                       "ORDER BY b.score ASC, b.player DESC LIMIT $4");
-    c.prepare("row", "SELECT b.player, COALESCE(p.name, ''), b.score FROM best b LEFT JOIN players p ON p.player = b.player "
-                     "WHERE b.mode = $1 AND b.player = $2");
-    c.prepare("below", "SELECT b.player, COALESCE(p.name, ''), b.score FROM best b LEFT JOIN players p ON p.player = b.player "
-                       "WHERE b.mode = $1 AND (b.score < $2 OR (b.score = $2 AND b.player > $3)) "
-                       "ORDER BY b.score DESC, b.player LIMIT $4");
-    c.prepare("better", "SELECT COUNT(*) FROM best WHERE mode = $1 AND score > $2");
-    c.prepare("tied", "SELECT COUNT(*) FROM best WHERE mode = $1 AND score = $2 AND player < $3");
+    c.prepare("insert", tables::kInsertSubmission);
+    c.prepare("stored", tables::kStoredSubmission);
+    c.prepare("name", tables::kKeepName);
+    c.prepare("best", tables::kKeepBest);
     c.prepare("version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
 }
 
-Standing standingOf(const pqxx::row& r) { return {0, r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<int>()}; }
-
-void rank(std::vector<Standing>& rows, long firstRank, long firstAbove) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i == 0) {
-            rows[i].rank = firstRank;
-        } else if (rows[i].score == rows[i - 1].score) {
-            rows[i].rank = rows[i - 1].rank;
-        } else {
-            rows[i].rank = firstAbove + static_cast<long>(i) + 1;
-        }
+class PostgresWriter final : public tables::SubmissionWriter {
+public:
+    explicit PostgresWriter(pqxx::work& w) : w_(w) {}
+    bool insertSubmission(const Submission& s) override {
+        return w_.exec_prepared("insert", s.id, s.player, std::string(GameJournal::modeName(s.mode)), s.score, s.placements, s.journal)
+                   .affected_rows() > 0;
     }
-}
+    Stored storedSubmission(const std::string& id) override {
+        const pqxx::row known = w_.exec_prepared1("stored", id);
+        return {known[0].as<std::string>(), known[1].as<std::string>()};
+    }
+    void keepName(const Submission& s) override { w_.exec_prepared("name", s.player, s.name); }
+    void keepBest(const Submission& s) override {
+        w_.exec_prepared("best", std::string(GameJournal::modeName(s.mode)), s.player, s.score, s.id);
+    }
+
+private:
+    pqxx::work& w_;
+};
 
 }  // namespace
 
-/// A connection of the pool for as long as it lives; one that broke is not given back.
+/// A connection of the pool for as long as it lives; one that broke is not given back. With
+/// as many connections as the server has threads, a request waits only when the pool is
+/// smaller than its callers.
 class PostgresScoreStore::Lease {
 public:
     explicit Lease(PostgresScoreStore& store) : store_(store) {
-        {
-            const std::lock_guard lock(store.mutex_);
-            if (!store.idle_.empty()) {
-                connection_ = std::move(store.idle_.back());
-                store.idle_.pop_back();
-            }
+        std::unique_lock lock(store.mutex_);
+        store.returned_.wait(lock, [&] { return !store.idle_.empty() || store.open_ < store.connections_; });
+        if (!store.idle_.empty()) {
+            connection_ = std::move(store.idle_.back());
+            store.idle_.pop_back();
         }
-        if (!connection_ || !connection_->is_open()) connection_ = store.connect();
+        ++store.open_;
+        if (connection_ && connection_->is_open()) return;
+        lock.unlock();
+        try {
+            connection_ = store.connect();
+        } catch (...) {
+            connection_.reset();
+            giveBack();
+            throw;
+        }
     }
-    ~Lease() {
-        if (!connection_ || !connection_->is_open()) return;
-        const std::lock_guard lock(store_.mutex_);
-        store_.idle_.push_back(std::move(connection_));
-    }
+    ~Lease() { giveBack(); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     pqxx::connection& operator*() { return *connection_; }
@@ -101,6 +115,14 @@ public:
     void drop() { connection_.reset(); }
 
 private:
+    void giveBack() {
+        {
+            const std::lock_guard lock(store_.mutex_);
+            --store_.open_;
+            if (connection_ && connection_->is_open()) store_.idle_.push_back(std::move(connection_));
+        }
+        store_.returned_.notify_one();
+    }
     PostgresScoreStore& store_;
     std::unique_ptr<pqxx::connection> connection_;
 };
@@ -131,7 +153,10 @@ auto onConnection(Store& store, Work&& work) {
 }
 }  // namespace
 
-PostgresScoreStore::PostgresScoreStore(std::string uri) : uri_(std::move(uri)) { guarded([this] { migrate(); }); }
+PostgresScoreStore::PostgresScoreStore(std::string uri, int connections)
+    : uri_(std::move(uri)), connections_(std::max(1, connections)) {
+    guarded([this] { migrate(); });
+}
 
 PostgresScoreStore::~PostgresScoreStore() = default;
 
@@ -177,51 +202,29 @@ Recorded PostgresScoreStore::record(const Submission& s) {
     return guarded([&] {
         return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
             pqxx::work w(c);
-            const std::string mode = GameJournal::modeName(s.mode);
-            const pqxx::result inserted = w.exec_prepared("insert", s.id, s.player, mode, s.score, s.placements, s.journal);
-            if (inserted.affected_rows() == 0) {
-                const pqxx::row known = w.exec_prepared1("known", s.id);
-                const bool same = known[0].as<std::string>() == s.player && known[1].as<std::string>() == s.journal;
-                return same ? Recorded::Again : Recorded::Conflict;
-            }
-            w.exec_prepared("name", s.player, s.name);
-            w.exec_prepared("best", mode, s.player, s.score, s.id);
-            w.commit();
-            return Recorded::New;
+            PostgresWriter writer(w);
+            const Recorded recorded = tables::record(writer, s);
+            if (recorded == Recorded::New) w.commit();
+            return recorded;
         });
     });
 }
 
-std::vector<Standing> PostgresScoreStore::top(GameJournal::Mode mode, int limit) {
+Board PostgresScoreStore::board(GameJournal::Mode mode, int limit, const std::string& player, int around) {
     return guarded([&] {
         return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
-            pqxx::read_transaction r(c);
-            std::vector<Standing> rows;
-            for (const pqxx::row& row : r.exec_prepared("top", std::string(GameJournal::modeName(mode)), limit))
-                rows.push_back(standingOf(row));
-            rank(rows, 1, 0);
-            return rows;
-        });
-    });
-}
-
-std::vector<Standing> PostgresScoreStore::around(GameJournal::Mode mode, const std::string& player, int around) {
-    return guarded([&] {
-        return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
-            pqxx::read_transaction r(c);
-            const std::string m = GameJournal::modeName(mode);
-            const pqxx::result mine = r.exec_prepared("mine", m, player);
-            if (mine.empty()) return std::vector<Standing>{};
-            const int score = mine[0][0].as<int>();
-            std::vector<Standing> rows;
-            for (const pqxx::row& row : r.exec_prepared("above", m, score, player, around)) rows.push_back(standingOf(row));
-            std::reverse(rows.begin(), rows.end());
-            for (const pqxx::row& row : r.exec_prepared("row", m, player)) rows.push_back(standingOf(row));
-            for (const pqxx::row& row : r.exec_prepared("below", m, score, player, around)) rows.push_back(standingOf(row));
-            const long above = r.exec_prepared1("better", m, rows.front().score)[0].as<long>();
-            const long tied = r.exec_prepared1("tied", m, rows.front().score, rows.front().player)[0].as<long>();
-            rank(rows, above + 1, above + tied);
-            return rows;
+            // One statement sees one snapshot: no transaction around it, one round trip.
+            // One statement per pair of counts, prepared on first use by each connection.
+            const std::string name = "board_" + std::to_string(limit) + "_" + std::to_string(around);
+            c.prepare(name, tables::boardStatement(limit, around));
+            pqxx::nontransaction n(c);
+            std::vector<tables::BoardRow> rows;
+            for (const pqxx::row& r : n.exec_prepared(name, std::string(GameJournal::modeName(mode)), player))
+                rows.push_back({r[0].as<int>() == 0,
+                                {0, r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>()},
+                                r[4].as<long>(),
+                                r[5].as<long>()});
+            return tables::boardOf(std::move(rows));
         });
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The store on a PostgreSQL server, for several stateless server processes on several
-// machines. Each request takes a connection of a small pool; a connection that broke (the
-// database restarted) is dropped and the next request opens a new one. Migrations run
+// machines. Each request takes a connection of a pool as large as the server's threads; a
+// connection that broke (the database restarted) is dropped and the next request opens a
+// new one. Migrations run
 // under an advisory lock, so processes that start together bring the schema up once.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,15 +18,15 @@ namespace lumo::server {
 
 class PostgresScoreStore final : public ScoreStore {
 public:
-    /// `uri`: a libpq connection string (postgresql://user@host/db). Throws StoreError.
-    explicit PostgresScoreStore(std::string uri);
+    /// `uri`: a libpq connection string (postgresql://user@host/db); at most `connections`
+    /// open at once. Throws StoreError.
+    explicit PostgresScoreStore(std::string uri, int connections = 8);
     ~PostgresScoreStore() override;
     PostgresScoreStore(const PostgresScoreStore&) = delete;
     PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
 
     Recorded record(const Submission& s) override;
-    std::vector<Standing> top(GameJournal::Mode mode, int limit) override;
-    std::vector<Standing> around(GameJournal::Mode mode, const std::string& player, int around) override;
+    Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
     int schemaVersion() override;
 
     class Lease;
@@ -36,7 +38,10 @@ private:
     void migrate();
 
     std::string uri_;
+    int connections_;
     std::mutex mutex_;
+    std::condition_variable returned_;
+    int open_ = 0;  ///< leased now
     std::vector<std::unique_ptr<pqxx::connection>> idle_;
 };
 

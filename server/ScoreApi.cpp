@@ -156,7 +156,7 @@ ApiReply ScoreApi::submit(std::string_view body, const std::string& address) {
     try {
         const Recorded recorded = store_.record(s);
         if (recorded == Recorded::Conflict) return errorReply(409, "this submission id was used for another game");
-        const std::vector<Standing> mine = store_.around(s.mode, s.player, 0);
+        const std::vector<Standing> mine = store_.board(s.mode, 0, s.player, 0).around;
         json reply = {{"submission", s.id},
                       {"mode", GameJournal::modeName(s.mode)},
                       {"score", s.score},
@@ -180,20 +180,18 @@ ApiReply ScoreApi::leaderboard(std::string_view modeText, std::string_view limit
     if (!player.empty() && !validPlayerId(player)) return errorReply(400, "'player' must be 32 lowercase hexadecimal digits");
     const std::string requester(player);
     try {
+        const Board board = store_.board(*mode, *limit, requester, *around);
         json top = json::array();
-        for (const Standing& s : store_.top(*mode, *limit)) top.push_back(standingJson(s, requester));
+        for (const Standing& s : board.top) top.push_back(standingJson(s, requester));
         json reply = {{"mode", GameJournal::modeName(*mode)}, {"top", top}, {"player", nullptr}};
-        if (!requester.empty()) {
-            const std::vector<Standing> rows = store_.around(*mode, requester, *around);
-            if (!rows.empty()) {
-                json neighbours = json::array();
-                json you;
-                for (const Standing& s : rows) {
-                    neighbours.push_back(standingJson(s, requester));
-                    if (s.player == requester) you = standingJson(s, requester);
-                }
-                reply["player"] = {{"rank", you["rank"]}, {"score", you["score"]}, {"around", neighbours}};
+        if (!board.around.empty()) {
+            json neighbours = json::array();
+            json you;
+            for (const Standing& s : board.around) {
+                neighbours.push_back(standingJson(s, requester));
+                if (s.player == requester) you = standingJson(s, requester);
             }
+            reply["player"] = {{"rank", you["rank"]}, {"score", you["score"]}, {"around", neighbours}};
         }
         return {200, reply.dump()};
     } catch (const StoreError& e) {

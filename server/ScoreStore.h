@@ -35,6 +35,12 @@ struct Standing {
     int score = 0;
 };
 
+/// One read of a leaderboard.
+struct Board {
+    std::vector<Standing> top;
+    std::vector<Standing> around;  ///< the player's best among its neighbours; empty without a score
+};
+
 /// The store could not answer: full disk, lost connection. `busy` when retrying helps.
 class StoreError : public std::runtime_error {
 public:
@@ -50,10 +56,9 @@ public:
     virtual ~ScoreStore() = default;
     /// Commits the submission durably before it returns New.
     virtual Recorded record(const Submission& s) = 0;
-    [[nodiscard]] virtual std::vector<Standing> top(GameJournal::Mode mode, int limit) = 0;
-    /// The player's best with up to `around` players above and below; none without a score.
-    [[nodiscard]] virtual std::vector<Standing> around(GameJournal::Mode mode, const std::string& player,
-                                                       int around) = 0;
+    /// The best `limit` players (0: none) and, unless `player` is empty, that player's best
+    /// with up to `around` players above and below, read together.
+    [[nodiscard]] virtual Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) = 0;
     /// The schema version the store is at.
     [[nodiscard]] virtual int schemaVersion() = 0;
 };

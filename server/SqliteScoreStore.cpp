@@ -2,8 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
+
+#include "ScoreTables.h"
 
 namespace lumo::server {
 namespace {
@@ -18,6 +19,20 @@ constexpr std::array kMigrations = {
        CREATE TABLE best (mode TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,
                           submission TEXT NOT NULL, PRIMARY KEY (mode, player));
        CREATE INDEX best_by_score ON best (mode, score DESC, player);)",
+    // How many players hold each score: a rank sums the scores above instead of counting
+    // the players above. Kept by the database itself, in the transaction that changes a best.
+    R"(CREATE TABLE score_counts (mode TEXT NOT NULL, score INTEGER NOT NULL, players INTEGER NOT NULL,
+                                 PRIMARY KEY (mode, score)) WITHOUT ROWID;
+       INSERT INTO score_counts (mode, score, players) SELECT mode, score, COUNT(*) FROM best GROUP BY mode, score;
+       CREATE TRIGGER best_counted_insert AFTER INSERT ON best BEGIN
+         INSERT INTO score_counts (mode, score, players) VALUES (NEW.mode, NEW.score, 1)
+           ON CONFLICT (mode, score) DO UPDATE SET players = players + 1;
+       END;
+       CREATE TRIGGER best_counted_update AFTER UPDATE OF score ON best BEGIN
+         UPDATE score_counts SET players = players - 1 WHERE mode = OLD.mode AND score = OLD.score;
+         INSERT INTO score_counts (mode, score, players) VALUES (NEW.mode, NEW.score, 1)
+           ON CONFLICT (mode, score) DO UPDATE SET players = players + 1;
+       END;)",
 };
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what, int code) {
@@ -34,14 +49,23 @@ void exec(sqlite3* db, const char* sql) {
     throw StoreError(text, (rc & 0xff) == SQLITE_FULL);
 }
 
-/// A prepared statement, finalised on every path.
+/// A prepared statement, finalised on every path; or one kept by its connection, made
+/// ready for its next use.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
         if (rc != SQLITE_OK) fail(db, "prepare", rc);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(sqlite3* db, sqlite3_stmt* kept) : db_(db), stmt_(kept), kept_(true) {}
+    ~Statement() {
+        if (!kept_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -72,7 +96,17 @@ private:
     }
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool kept_ = false;
 };
+
+/// The shared statements in SQLite's own spelling of a numbered parameter (?1).
+std::string sqliteText(const char* sql) {
+    std::string text = sql;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '$' && text[i + 1] >= '0' && text[i + 1] <= '9') text[i] = '?';
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -83,22 +117,34 @@ public:
         {
             const std::lock_guard lock(store.readersMutex_);
             if (!store.idleReaders_.empty()) {
-                db = store.idleReaders_.back();
+                connection_ = std::move(store.idleReaders_.back());
                 store.idleReaders_.pop_back();
             }
         }
-        if (db == nullptr) db = store.openConnection();
+        if (connection_.db == nullptr) connection_.db = store.openConnection();
     }
     ~Reader() {
         const std::lock_guard lock(store_.readersMutex_);
-        store_.idleReaders_.push_back(db);
+        store_.idleReaders_.push_back(std::move(connection_));
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
-    sqlite3* db = nullptr;
+    [[nodiscard]] sqlite3* db() const { return connection_.db; }
+    /// The board's statement for these counts, prepared once per connection: it is a large
+    /// one to parse.
+    sqlite3_stmt* board(int limit, int around) {
+        sqlite3_stmt*& kept = connection_.boards[{limit, around}];
+        if (kept == nullptr) {
+            const std::string sql = sqliteText(tables::boardStatement(limit, around).c_str());
+            const int rc = sqlite3_prepare_v3(connection_.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr);
+            if (rc != SQLITE_OK) fail(connection_.db, "prepare", rc);
+        }
+        return kept;
+    }
 
 private:
     SqliteScoreStore& store_;
+    ReadConnection connection_;
 };
 
 sqlite3* SqliteScoreStore::openConnection() {
@@ -145,7 +191,10 @@ SqliteScoreStore::~SqliteScoreStore() {
     wake_.notify_all();
     writeThread_.join();
     sqlite3_close_v2(writer_);
-    for (sqlite3* db : idleReaders_) sqlite3_close_v2(db);
+    for (const ReadConnection& c : idleReaders_) {
+        for (const auto& [counts, statement] : c.boards) sqlite3_finalize(statement);
+        sqlite3_close_v2(c.db);
+    }
 }
 
 void SqliteScoreStore::migrate() {
@@ -173,7 +222,7 @@ void SqliteScoreStore::migrate() {
 
 int SqliteScoreStore::schemaVersion() {
     const Reader r(*this);
-    Statement s(r.db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    Statement s(r.db(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     return s.step() ? static_cast<int>(s.integer(0)) : 0;
 }
 
@@ -215,45 +264,53 @@ void SqliteScoreStore::writeLoop() {
     }
 }
 
+namespace {
+class SqliteWriter final : public tables::SubmissionWriter {
+public:
+    explicit SqliteWriter(sqlite3* db) : db_(db) {}
+    bool insertSubmission(const Submission& s) override {
+        Statement(db_, insert_.c_str())
+            .bind(1, s.id)
+            .bind(2, s.player)
+            .bind(3, std::string(GameJournal::modeName(s.mode)))
+            .bind(4, static_cast<long long>(s.score))
+            .bind(5, static_cast<long long>(s.placements))
+            .bind(6, s.journal)
+            .step();
+        return sqlite3_changes(db_) > 0;
+    }
+    Stored storedSubmission(const std::string& id) override {
+        Statement known(db_, stored_.c_str());
+        known.bind(1, id);
+        if (!known.step()) throw StoreError("the submission " + id + " vanished", false);
+        return {known.text(0), known.text(1)};
+    }
+    void keepName(const Submission& s) override { Statement(db_, name_.c_str()).bind(1, s.player).bind(2, s.name).step(); }
+    void keepBest(const Submission& s) override {
+        Statement(db_, best_.c_str())
+            .bind(1, std::string(GameJournal::modeName(s.mode)))
+            .bind(2, s.player)
+            .bind(3, static_cast<long long>(s.score))
+            .bind(4, s.id)
+            .step();
+    }
+
+private:
+    sqlite3* db_;
+    const std::string insert_ = sqliteText(tables::kInsertSubmission);
+    const std::string stored_ = sqliteText(tables::kStoredSubmission);
+    const std::string name_ = sqliteText(tables::kKeepName);
+    const std::string best_ = sqliteText(tables::kKeepBest);
+};
+}  // namespace
+
 void SqliteScoreStore::commit(std::vector<Pending>& batch) {
     std::vector<Recorded> results;
     try {
         exec(writer_, "BEGIN IMMEDIATE");
         try {
-            for (const Pending& p : batch) {
-                const Submission& sub = p.submission;
-                const std::string mode = GameJournal::modeName(sub.mode);
-                Statement known(writer_, "SELECT player, journal FROM submissions WHERE id = ?");
-                known.bind(1, sub.id);
-                if (known.step()) {
-                    const bool same = known.text(0) == sub.player && known.text(1) == sub.journal;
-                    results.push_back(same ? Recorded::Again : Recorded::Conflict);
-                    continue;
-                }
-                Statement(writer_, "INSERT INTO submissions (id, player, mode, score, placements, journal) VALUES (?, ?, ?, ?, ?, ?)")
-                    .bind(1, sub.id)
-                    .bind(2, sub.player)
-                    .bind(3, mode)
-                    .bind(4, static_cast<long long>(sub.score))
-                    .bind(5, static_cast<long long>(sub.placements))
-                    .bind(6, sub.journal)
-                    .step();
-                Statement(writer_,
-                          "INSERT INTO players (player, name) VALUES (?, ?) ON CONFLICT (player) DO UPDATE SET "
-                          "name = excluded.name WHERE excluded.name <> ''")
-                    .bind(1, sub.player)
-                    .bind(2, sub.name)
-                    .step();
-                Statement(writer_,
-                          "INSERT INTO best (mode, player, score, submission) VALUES (?, ?, ?, ?) ON CONFLICT (mode, player) "
-                          "DO UPDATE SET score = excluded.score, submission = excluded.submission WHERE excluded.score > best.score")
-                    .bind(1, mode)
-                    .bind(2, sub.player)
-                    .bind(3, static_cast<long long>(sub.score))
-                    .bind(4, sub.id)
-                    .step();
-                results.push_back(Recorded::New);
-            }
+            SqliteWriter writer(writer_);
+            for (const Pending& p : batch) results.push_back(tables::record(writer, p.submission));
             exec(writer_, "COMMIT");
         } catch (...) {
             sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -267,78 +324,17 @@ void SqliteScoreStore::commit(std::vector<Pending>& batch) {
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(results[i]);
 }
 
-namespace {
-/// Ranks rows already in leaderboard order, the first one at `firstRank`; ties share a rank.
-void rank(std::vector<Standing>& rows, long firstRank, long firstAbove) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i == 0) {
-            rows[i].rank = firstRank;
-        } else if (rows[i].score == rows[i - 1].score) {
-            rows[i].rank = rows[i - 1].rank;
-        } else {
-            rows[i].rank = firstAbove + static_cast<long>(i) + 1;
-        }
-    }
-}
-}  // namespace
-
-std::vector<Standing> SqliteScoreStore::top(GameJournal::Mode mode, int limit) {
-    const Reader r(*this);
-    Statement s(r.db,
-                "SELECT b.player, COALESCE(p.name, ''), b.score FROM best b LEFT JOIN players p ON p.player = b.player "
-                "WHERE b.mode = ? ORDER BY b.score DESC, b.player LIMIT ?");
-    s.bind(1, std::string(GameJournal::modeName(mode))).bind(2, static_cast<long long>(limit));
-    std::vector<Standing> rows;
-    while (s.step()) rows.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2))});
-    rank(rows, 1, 0);
-    return rows;
-}
-
-std::vector<Standing> SqliteScoreStore::around(GameJournal::Mode mode, const std::string& player, int around) {
-    const Reader r(*this);
-    const std::string m = GameJournal::modeName(mode);
-    long long mine = 0;
-    {
-        Statement s(r.db, "SELECT score FROM best WHERE mode = ? AND player = ?");
-        s.bind(1, m).bind(2, player);
-        if (!s.step()) return {};
-        mine = s.integer(0);
-    }
-    const char* kRow = "SELECT b.player, COALESCE(p.name, ''), b.score FROM best b LEFT JOIN players p ON p.player = b.player ";
-    std::vector<Standing> rows;
-    {
-        Statement s(r.db, (std::string(kRow) +
-                            "WHERE b.mode = ?1 AND (b.score > ?2 OR (b.score = ?2 AND b.player < ?3)) "
-                            "ORDER BY b.score ASC, b.player DESC LIMIT ?4")
-                               .c_str());
-        s.bind(1, m).bind(2, mine).bind(3, player).bind(4, static_cast<long long>(around));
-        while (s.step()) rows.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2))});
-        std::reverse(rows.begin(), rows.end());
-    }
-    {
-        Statement s(r.db, (std::string(kRow) + "WHERE b.mode = ?1 AND b.player = ?2").c_str());
-        s.bind(1, m).bind(2, player);
-        if (s.step()) rows.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2))});
-    }
-    {
-        Statement s(r.db, (std::string(kRow) +
-                            "WHERE b.mode = ?1 AND (b.score < ?2 OR (b.score = ?2 AND b.player > ?3)) "
-                            "ORDER BY b.score DESC, b.player LIMIT ?4")
-                               .c_str());
-        s.bind(1, m).bind(2, mine).bind(3, player).bind(4, static_cast<long long>(around));
-        while (s.step()) rows.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2))});
-    }
-    // The first row's rank: one more than the players strictly better; the players above it
-    // in order (with its score) decide where the ties begin.
-    Statement better(r.db, "SELECT COUNT(*) FROM best WHERE mode = ? AND score > ?");
-    better.bind(1, m).bind(2, static_cast<long long>(rows.front().score));
-    const long above = better.step() ? static_cast<long>(better.integer(0)) : 0;
-    // Two ranges of the score index; one query with an OR would scan the whole mode.
-    Statement tied(r.db, "SELECT COUNT(*) FROM best WHERE mode = ? AND score = ? AND player < ?");
-    tied.bind(1, m).bind(2, static_cast<long long>(rows.front().score)).bind(3, rows.front().player);
-    const long position = above + (tied.step() ? static_cast<long>(tied.integer(0)) : 0);
-    rank(rows, above + 1, position);
-    return rows;
+Board SqliteScoreStore::board(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    Reader r(*this);
+    Statement s(r.db(), r.board(limit, around));
+    s.bind(1, std::string(GameJournal::modeName(mode))).bind(2, player);
+    std::vector<tables::BoardRow> rows;
+    while (s.step())
+        rows.push_back({s.integer(0) == 0,
+                        {0, s.text(1), s.text(2), static_cast<int>(s.integer(3))},
+                        static_cast<long>(s.integer(4)),
+                        static_cast<long>(s.integer(5))});
+    return tables::boardOf(std::move(rows));
 }
 
 }  // namespace lumo::server

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ScoreStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace lumo::server {
 
@@ -27,14 +29,17 @@ public:
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
     Recorded record(const Submission& s) override;
-    std::vector<Standing> top(GameJournal::Mode mode, int limit) override;
-    std::vector<Standing> around(GameJournal::Mode mode, const std::string& player, int around) override;
+    Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
     int schemaVersion() override;
     /// The file may not grow any more: what needs a new page fails as on a full disk.
     void limitPagesForTests();
 
 private:
     class Reader;
+    struct ReadConnection {
+        sqlite3* db = nullptr;
+        std::map<std::pair<int, int>, sqlite3_stmt*> boards;  ///< by top limit and neighbours
+    };
     struct Pending {
         Submission submission;
         std::promise<Recorded> done;
@@ -52,7 +57,7 @@ private:
     bool closing_ = false;
     std::thread writeThread_;
     std::mutex readersMutex_;
-    std::vector<sqlite3*> idleReaders_;
+    std::vector<ReadConnection> idleReaders_;
 };
 
 }  // namespace lumo::server

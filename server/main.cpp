@@ -2,7 +2,7 @@
 // own rules and ranked at the score the replay reaches.
 //   lumo-server --data DIR | --database postgresql://... [--port N] [--host ADDR] [--web BUILD_DIR] [--user NAME]
 //               [--allow-origin ORIGIN] [--behind-proxy] [--threads N]
-//               [--submissions-per-minute N] [--requests-per-minute N] [--replay-ms N]
+//               [--submissions-per-minute N] [--requests-per-minute N] [--replay-ms N] [--top-cache-ms N]
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -19,6 +19,7 @@
 
 #include "HttpServer.h"
 #include "SqliteScoreStore.h"
+#include "TopCache.h"
 #ifdef LUMO_SERVER_POSTGRES
 #include "PostgresScoreStore.h"
 #endif
@@ -38,13 +39,15 @@ struct Options {
     double submissionsPerMinute = 12;
     double requestsPerMinute = 600;
     int replayMs = 50;
+    int topCacheMs = 1000;
 };
 
 int usage(const std::string& why) {
     std::cerr << "lumo-server: " << why << "\n"
               << "usage: lumo-server --data DIR | --database postgresql://... [--port N] [--host ADDR] [--web BUILD_DIR] [--user NAME]\n"
                  "                   [--allow-origin ORIGIN] [--behind-proxy] [--threads N]\n"
-                 "                   [--submissions-per-minute N] [--requests-per-minute N] [--replay-ms N]\n";
+                 "                   [--submissions-per-minute N] [--requests-per-minute N] [--replay-ms N]\n"
+                 "                   [--top-cache-ms N]\n";
     return 2;
 }
 
@@ -85,6 +88,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             if (!(bad = numberArg(1, 100000000, n))) o.requestsPerMinute = n;
         } else if (arg == "--replay-ms") {
             bad = numberArg(1, 10000, o.replayMs);
+        } else if (arg == "--top-cache-ms") {
+            bad = numberArg(0, 60000, o.topCacheMs);
         } else if (arg == "--behind-proxy") {
             o.behindProxy = true;
         } else {
@@ -144,14 +149,16 @@ int main(int argc, char** argv) {
         std::unique_ptr<ScoreApi> api;
         if (!o.database.empty()) {
 #ifdef LUMO_SERVER_POSTGRES
-            store = std::make_unique<PostgresScoreStore>(o.database);
+            store = std::make_unique<PostgresScoreStore>(o.database, o.threads);
 #else
             return usage("this build has no PostgreSQL (libpqxx was missing when it was built)");
 #endif
         } else {
             store = std::make_unique<SqliteScoreStore>((std::filesystem::path(o.data) / "scores.sqlite").string());
         }
-        api = std::make_unique<ScoreApi>(*store, ApiLimits{96 * 1024, std::chrono::milliseconds(o.replayMs), 100, 10},
+        constexpr int kMaxTop = 100;
+        TopCache boards(*store, kMaxTop, std::chrono::milliseconds(o.topCacheMs));
+        api = std::make_unique<ScoreApi>(boards, ApiLimits{96 * 1024, std::chrono::milliseconds(o.replayMs), kMaxTop, 10},
                                          &perPlayer, &perAddress);
         HttpServer server(*api, std::move(page), httpOptions);
         const int port = server.bind(o.host, o.port);

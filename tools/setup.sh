@@ -5,6 +5,7 @@
 # and selenium-webdriver (for the browser tests), Lighthouse, axe-core and terser into build/npm.
 #   tools/setup.sh          everything: tests, sanitizers, fuzzing, the web page, the score server
 #   tools/setup.sh --play   only what building the desktop game and its package needs
+#   tools/setup.sh --package  that and the score server's libraries, for both packages (tools/package.sh)
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,10 @@ packages=(
 )
 everything=1
 [ "${1:-}" = "--play" ] && everything=0
+if [ "${1:-}" = "--package" ]; then
+  everything=0
+  packages+=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev)
+fi
 if [ "$everything" = 1 ]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -30,10 +30,13 @@ const hashedName = (name, bytes) => {
 };
 const escape = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 /**
- * `name` as a whole file name in text: not part of a longer one, nor a path's last part (the
- * module's own files, such as /res/gameui/lumo_bg.jpg, keep their names).
+ * `name` as a whole file name in text, alone or as a module's "./name": not part of a longer
+ * one, nor a path's last part (the module's own files, such as /res/gameui/lumo_bg.jpg, keep
+ * their names).
  */
-const mention = (name) => new RegExp("(^|[^A-Za-z0-9_./-])" + escape(name) + "(?![A-Za-z0-9_-])", "g");
+const mention = (name) => new RegExp("(^|[^A-Za-z0-9_./-])(\\./)?" + escape(name) + "(?![A-Za-z0-9_-])", "g");
+/** An ES module of the page's (it imports or exports): minified as one, its top-level names too. */
+const isModule = (code) => /^\s*(import|export)\b/m.test(code);
 
 async function main() {
   const files = new Map(); // name -> bytes (text as Buffer too)
@@ -43,7 +46,8 @@ async function main() {
   }
   for (const [name, bytes] of files) {
     if (!/^lumo-.*\.js$/.test(name)) continue;
-    const result = await terser.minify(bytes.toString("utf8"), { compress: true, mangle: true, ecma: 2020 });
+    const code = bytes.toString("utf8");
+    const result = await terser.minify(code, { compress: true, mangle: true, ecma: 2020, module: isModule(code) });
     files.set(name, Buffer.from(result.code, "utf8"));
   }
 
@@ -54,7 +58,7 @@ async function main() {
   const pending = new Set([...files.keys()].filter((n) => !FIXED.has(n)));
   const rewrite = (name) => {
     let text = files.get(name).toString("utf8");
-    for (const [from, to] of renamed) text = text.replace(mention(from), (m, lead) => lead + to);
+    for (const [from, to] of renamed) text = text.replace(mention(from), (m, lead, dot) => lead + (dot || "") + to);
     files.set(name, Buffer.from(text, "utf8"));
   };
   while (pending.size) {

@@ -1,7 +1,8 @@
 // lumo-server-load: a bounded load on a running lumo-server over loopback, for the README's
 // figures. Each of THREADS clients keeps one connection and sends requests back to back
 // (or at RATE requests per second in all, for the latency at a given load) for SECONDS:
-//   lumo-server-load --port N --kind submit|read|top [--threads N] [--seconds S] [--rate R]
+//   lumo-server-load --port N[,N...] --kind submit|read|top [--threads N] [--seconds S] [--rate R]
+// With several ports (server processes on one database) the clients take them in turn.
 // Submissions are finished Classic games of about 300 placements, each under a fresh
 // submission id and one of 10,000 players; reads ask for the top 10 and a player's rank
 // with two neighbours each side (top: the top 10 alone).
@@ -26,7 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    int port = 8080;
+    std::vector<int> ports{8080};
     std::string kind = "read";
     int threads = 8;
     double seconds = 5;
@@ -46,7 +47,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const std::string value = argv[i + 1];
-        if (arg == "--port") o.port = std::stoi(value);
+        if (arg == "--port") {
+            o.ports.clear();
+            for (std::size_t at = 0; at <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', at), value.size());
+                o.ports.push_back(std::stoi(value.substr(at, comma - at)));
+                at = comma + 1;
+            }
+        }
         else if (arg == "--kind") o.kind = value;
         else if (arg == "--threads") o.threads = std::stoi(value);
         else if (arg == "--seconds") o.seconds = std::stod(value);
@@ -77,7 +85,7 @@ int main(int argc, char** argv) {
     const std::string runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     for (int t = 0; t < o.threads; ++t) {
         clients.emplace_back([&, t] {
-            httplib::Client client("127.0.0.1", o.port);
+            httplib::Client client("127.0.0.1", o.ports[static_cast<std::size_t>(t) % o.ports.size()]);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
             std::vector<double>& mine = latencies[static_cast<std::size_t>(t)];

@@ -1,10 +1,11 @@
 #include "engine/assets.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "engine/log.h"
 
@@ -16,6 +17,15 @@ namespace {
 bool isFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
+}
+
+// C's stdio rather than iostream: the page's module then carries no stream or locale code.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+File openForReading(const std::string& path) {
+    return File(std::fopen(path.c_str(), "rb"));
 }
 }  // namespace
 
@@ -74,13 +84,16 @@ std::optional<std::string> Assets::search(const std::string& name) const {
 std::optional<std::string> Assets::read(const std::string& name) const {
     const auto path = find(name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
+    const File in = openForReading(*path);
     if (!in) {
         logWarning("assets: cannot open '" + *path + "'");
         return std::nullopt;
     }
-    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    std::string data;
+    std::array<char, 16384> chunk{};
+    for (std::size_t got = 0; (got = std::fread(chunk.data(), 1, chunk.size(), in.get())) > 0;)
+        data.append(chunk.data(), got);
+    if (std::ferror(in.get()) != 0) {
         logWarning("assets: cannot read '" + *path + "'");
         return std::nullopt;
     }
@@ -93,10 +106,10 @@ namespace {
 
 class ByteReader {
 public:
-    explicit ByteReader(std::ifstream& in) : in_(in) {}
+    explicit ByteReader(std::FILE* in) : in_(in) {}
     bool byte(std::uint8_t& out) {
-        const int c = in_.get();
-        if (c == std::char_traits<char>::eof()) return false;
+        const int c = std::fgetc(in_);
+        if (c == EOF) return false;
         out = static_cast<std::uint8_t>(c);
         return true;
     }
@@ -112,13 +125,19 @@ public:
         out = (hi << 16) | lo;
         return true;
     }
+    /// Reads past `n` bytes; false when the file ends first.
     bool skip(std::uint32_t n) {
-        in_.ignore(static_cast<std::streamsize>(n));
-        return static_cast<std::uint32_t>(in_.gcount()) == n;
+        std::array<char, 4096> scratch{};
+        while (n > 0) {
+            const std::size_t want = std::min<std::size_t>(n, scratch.size());
+            if (std::fread(scratch.data(), 1, want, in_) != want) return false;
+            n -= static_cast<std::uint32_t>(want);
+        }
+        return true;
     }
 
 private:
-    std::ifstream& in_;
+    std::FILE* in_;
 };
 
 std::optional<ImageSize> checked(std::uint32_t width, std::uint32_t height) {
@@ -224,9 +243,9 @@ std::optional<ImageSize> webpSize(ByteReader& in) {
 }  // namespace
 
 std::optional<ImageSize> probeImageSize(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    const File file = openForReading(path);
     if (!file) return std::nullopt;
-    ByteReader in(file);
+    ByteReader in(file.get());
     std::uint8_t first = 0;
     if (!in.byte(first)) return std::nullopt;
     if (first == 0x89) return pngSize(in);

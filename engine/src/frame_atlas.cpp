@@ -3,14 +3,61 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <optional>
+#if !defined(__cpp_exceptions)
+#define RAPIDXML_NO_EXCEPTIONS
+#include <csetjmp>
+#endif
 #include <rapidxml.hpp>
 
 #include "engine/assets.h"
 #include "engine/log.h"
 
+#if !defined(__cpp_exceptions)
+namespace {
+// Without exceptions the parser reports a fault here and must not return: it jumps back to
+// where the parse began (the parser's frames hold nothing to destroy). The fault is kept
+// outside the parsing function, whose own locals changed after setjmp would be indeterminate.
+struct XmlFault {
+    std::jmp_buf back;
+    const char* what = nullptr;
+    const char* where = nullptr;
+};
+XmlFault xmlFault;
+}  // namespace
+
+void rapidxml::parse_error_handler(const char* what, void* where) {
+    xmlFault.what = what;
+    xmlFault.where = static_cast<const char*>(where);
+    std::longjmp(xmlFault.back, 1);
+}
+#endif
+
 namespace engine {
 
 namespace {
+
+using XmlDocument = rapidxml::xml_document<char>;
+constexpr int kXmlFlags = rapidxml::parse_validate_closing_tags;
+
+std::string xmlProblem(const char* what, const char* where, const char* text) {
+    return std::string(what) + " at byte " + std::to_string(where - text);
+}
+
+/// Parses `text` in place; what was wrong and where, when it is not well-formed.
+std::optional<std::string> parseInPlace(XmlDocument& doc, char* text) {
+#if defined(__cpp_exceptions)
+    try {
+        doc.parse<kXmlFlags>(text);
+    } catch (const rapidxml::parse_error& e) {
+        return xmlProblem(e.what(), e.where<char>(), text);
+    }
+#else
+    if (setjmp(xmlFault.back) != 0) return xmlProblem(xmlFault.what, xmlFault.where, text);
+    doc.parse<kXmlFlags>(text);
+#endif
+    return std::nullopt;
+}
 
 using XmlNode = rapidxml::xml_node<char>;
 
@@ -60,12 +107,9 @@ int parseSheet(std::string_view xml, const std::string& imageDir, const std::str
     // The parser works in place on a terminated copy; the document lives on the heap
     // because its first memory pool is large.
     std::string buffer(xml);
-    auto doc = std::make_unique<rapidxml::xml_document<char>>();
-    try {
-        doc->parse<rapidxml::parse_validate_closing_tags>(buffer.data());
-    } catch (const rapidxml::parse_error& e) {
-        logWarning(label + ": not a property list (" + e.what() + " at byte " +
-                   std::to_string(e.where<char>() - buffer.data()) + ")");
+    auto doc = std::make_unique<XmlDocument>();
+    if (const std::optional<std::string> problem = parseInPlace(*doc, buffer.data())) {
+        logWarning(label + ": not a property list (" + *problem + ")");
         return 0;
     }
     const XmlNode* plist = doc->first_node("plist");

@@ -44,38 +44,57 @@ Node::~Node() {
 // --- properties ---------------------------------------------------------------------
 
 void Node::setPosition(Vec2 p) {
+    if (p == position_) return;
     position_ = p;
     markTransformDirty();
 }
 
 void Node::setAnchor(Vec2 a) {
+    if (a == anchor_) return;
     anchor_ = a;
     markTransformDirty();
 }
 
 void Node::setContentSize(Size2 s) {
+    if (s == size_) return;
     size_ = s;
     markTransformDirty();
 }
 
 void Node::setScale(float s) {
+    if (s == scaleX_ && s == scaleY_) return;
     scaleX_ = s;
     scaleY_ = s;
     markTransformDirty();
 }
 
 void Node::setScaleX(float s) {
+    if (s == scaleX_) return;
     scaleX_ = s;
     markTransformDirty();
 }
 
 void Node::setScaleY(float s) {
+    if (s == scaleY_) return;
     scaleY_ = s;
     markTransformDirty();
 }
 
+void Node::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    // A hidden subtree was left out of the kept frame, so nothing of it can be reused.
+    if (v)
+        placedAnew();
+    else
+        lookChanged();
+}
+
 void Node::setOpacity(int o) {
-    opacity_ = std::clamp(o, 0, 255);
+    o = std::clamp(o, 0, 255);
+    if (o == opacity_) return;
+    opacity_ = o;
+    lookChanged();
 }
 
 void Node::setOrder(int order) {
@@ -88,10 +107,34 @@ void Node::setOrder(int order) {
     arrival_ = ++stage_->arrivals_;
     parent_->insertSorted(this);
     stage_->bumpTreeGeneration();
+    // Drawn in another place among its siblings: what it covers changes even if it looks the same.
+    placedAnew();
 }
 
 void Node::markTransformDirty() {
     transformDirty_ = true;
+    lookChanged();
+}
+
+void Node::lookChanged() {
+    lookChanged_ = true;
+    markAncestors();
+}
+
+void Node::placedAnew() {
+    placedAnew_ = true;
+    lookChanged_ = true;
+    markAncestors();
+}
+
+void Node::childrenChanged() {
+    subtreeChanged_ = true;
+    markAncestors();
+}
+
+void Node::markAncestors() {
+    // A marked ancestor has its own ancestors marked already (the kept frame clears marks top down).
+    for (Node* p = parent_; p != nullptr && !p->subtreeChanged_; p = p->parent_) p->subtreeChanged_ = true;
 }
 
 // --- structure ----------------------------------------------------------------------
@@ -121,6 +164,7 @@ void Node::addChild(Node* child, int order, int tag) {
     child->arrival_ = ++stage_->arrivals_;
     insertSorted(child);
     stage_->bumpTreeGeneration();
+    child->placedAnew();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -138,6 +182,7 @@ void Node::removeChild(Node* child) {
     if (it == children_.end()) return;
     children_.erase(it);
     stage_->bumpTreeGeneration();
+    childrenChanged();
     if (child->running_) child->onExit();
     stopSubtree(child);
     child->parent_ = nullptr;
@@ -153,6 +198,7 @@ void Node::removeAllChildren() {
     leaving.swap(children_);
     if (leaving.empty()) return;
     stage_->bumpTreeGeneration();
+    childrenChanged();
     for (Node* child : leaving) {
         if (child->running_) child->onExit();
         stopSubtree(child);

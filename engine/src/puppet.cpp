@@ -6,6 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/frame_atlas.h"
+#include "engine/guarded.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -44,10 +45,23 @@ public:
         for (std::size_t i = 0; i < movements->size(); ++i) {
             if (!movement((*movements)[i], "movements[" + std::to_string(i) + "]", out)) return false;
         }
+        for (PuppetMovement& m : out.movements) indexTracks(m, out.parts);
         return true;
     }
 
 private:
+    static void indexTracks(PuppetMovement& m, const std::vector<PuppetPart>& parts) {
+        m.trackOfPart.assign(parts.size(), -1);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            for (std::size_t t = 0; t < m.tracks.size(); ++t) {
+                if (m.tracks[t].part == parts[p].name) {
+                    m.trackOfPart[p] = static_cast<int>(t);
+                    break;
+                }
+            }
+        }
+    }
+
     static std::string at(const std::string& where, const char* key) {
         return where.empty() ? key : where + "." + key;
     }
@@ -206,6 +220,8 @@ const PuppetMovement* PuppetData::movement(const std::string& name) const {
 }
 
 bool PuppetLibrary::load(const std::string& file) {
+    std::erase(pending_, file);
+    if (std::find(loadedFiles_.begin(), loadedFiles_.end(), file) == loadedFiles_.end()) loadedFiles_.push_back(file);
     const auto text = Assets::shared().read(file);
     if (!text) {
         logWarning(file + ": animation data not found");
@@ -217,18 +233,20 @@ bool PuppetLibrary::load(const std::string& file) {
 bool PuppetLibrary::loadText(std::string_view text, const std::string& label) {
     auto data = std::make_shared<PuppetData>();
     PuppetReader reader;
-    bool ok = false;
-    try {
-        const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (doc.is_discarded())
-            reader.problem = "not valid JSON";
-        else
-            ok = reader.read(doc, *data);
-    } catch (const std::exception& e) {
-        // Every access is type-checked first; this is the last line of defence.
-        reader.problem = e.what();
-        ok = false;
-    }
+    // Every access is type-checked first.
+    const bool ok = guarded(
+        [&] {
+            const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+            if (doc.is_discarded()) {
+                reader.problem = "not valid JSON";
+                return false;
+            }
+            return reader.read(doc, *data);
+        },
+        [&](const char* what) {
+            reader.problem = what;
+            return false;
+        });
     if (!ok) {
         logWarning(label + ": animation data rejected (" + reader.problem + ")");
         return false;
@@ -236,6 +254,24 @@ bool PuppetLibrary::loadText(std::string_view text, const std::string& label) {
     std::string name = data->name;
     data_[std::move(name)] = std::move(data);
     return true;
+}
+
+void PuppetLibrary::loadLater(const std::string& file) {
+    const bool known = std::find(loadedFiles_.begin(), loadedFiles_.end(), file) != loadedFiles_.end() ||
+                       std::find(pending_.begin(), pending_.end(), file) != pending_.end();
+    if (!known) pending_.push_back(file);
+}
+
+void PuppetLibrary::loadPending() {
+    while (!pending_.empty()) {
+        const std::string file = pending_.front();  // load() takes it off the list
+        load(file);
+    }
+}
+
+std::shared_ptr<const PuppetData> PuppetLibrary::require(const std::string& name) {
+    if (!data_.contains(name)) loadPending();
+    return findShared(name);
 }
 
 const PuppetData* PuppetLibrary::find(const std::string& name) const {
@@ -250,7 +286,7 @@ std::shared_ptr<const PuppetData> PuppetLibrary::findShared(const std::string& n
 bool Puppet::init(const std::string& name) {
     if (!Node::init()) return false;
     if (name.empty()) return true;
-    data_ = PuppetLibrary::shared().findShared(name);
+    data_ = PuppetLibrary::shared().require(name);
     if (!data_) {
         logWarning("puppet '" + name + "' is not loaded");
         return true;
@@ -271,6 +307,7 @@ bool Puppet::init(const std::string& name) {
         if (look.image.empty()) logWarning("puppet '" + name + "': picture '" + part.image + "' not found");
         looks_.push_back(std::move(look));
     }
+    lookChanged();
     return true;
 }
 
@@ -286,6 +323,7 @@ void Puppet::play(const std::string& movement) {
     time_ = 0.0f;
     playing_ = true;
     startPending_ = true;
+    lookChanged();
     ++playSerial_;
     if (!isStepping()) startStep();
 }
@@ -305,6 +343,7 @@ void Puppet::emit(MovementEvent event) {
 
 void Puppet::step(float dt) {
     if (!playing_ || movement_ == nullptr) return;
+    lookChanged();  // the pose follows the movement's time
     const unsigned serial = playSerial_;
     if (startPending_) {
         startPending_ = false;
@@ -338,13 +377,9 @@ void Puppet::draw(DrawList& out, const Affine& world, float alpha) const {
         const PartLook& look = looks_[i];
         if (look.image.empty()) continue;
         PuppetKey pose = restPose();
-        if (movement_ != nullptr) {
-            for (const PuppetTrack& track : movement_->tracks) {
-                if (track.part == data_->parts[i].name) {
-                    pose = sample(track.keys, time_);
-                    break;
-                }
-            }
+        if (movement_ != nullptr && i < movement_->trackOfPart.size()) {
+            const int track = movement_->trackOfPart[i];
+            if (track >= 0) pose = sample(movement_->tracks[static_cast<std::size_t>(track)].keys, time_);
         }
         const float a = std::clamp(alpha, 0.0f, 1.0f) * static_cast<float>(std::clamp(pose.opacity, 0, 255));
         if (a < 0.5f) continue;

@@ -46,6 +46,7 @@ bool Sprite::init(const std::string& name, bool isFrame) {
         logWarning("sprite: image file '" + name + "' not found or not a readable PNG or JPEG image");
     }
     setContentSize(source_.size);
+    lookChanged();
     return true;
 }
 
@@ -95,7 +96,7 @@ bool Layer::keyInputEnabled() const {
 
 bool FillLayer::init(Colour c) {
     if (!Layer::init()) return false;
-    fill_ = c;
+    setFill(c);
     return true;
 }
 

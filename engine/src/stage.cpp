@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/object.h"
+#include "frame_keeper.h"
 
 namespace engine {
 
@@ -22,7 +23,10 @@ struct Stage::Transition {
 };
 
 Stage::Stage(ReleasePool& pool)
-    : pool_(pool), timeline_(std::make_unique<Timeline>()), input_(std::make_unique<InputRouter>(*this)) {}
+    : pool_(pool),
+      timeline_(std::make_unique<Timeline>()),
+      input_(std::make_unique<InputRouter>(*this)),
+      kept_(std::make_unique<FrameKeeper>()) {}
 
 Stage::~Stage() {
     tearDown();
@@ -40,6 +44,7 @@ void Stage::tearDown() {
     }
     input_->clear();
     timeline_->clear();
+    kept_->forget();
     view_.reset();
     pool_.drainAll();
     bumpTreeGeneration();
@@ -152,13 +157,20 @@ void Stage::render(DrawList& out) const {
         if (running_) running_->visit(out, identity, 1.0f);
         return;
     }
+    const Scene* shown = fadeShown();
+    if (shown != nullptr) shown->visit(out, identity, 1.0f);
+    out.commands.push_back(fadeOverlay(shown));
+}
+
+Scene* Stage::fadeShown() const {
     // First half: the old scene under a thickening overlay; second half: the new one as it clears.
     const float t = std::clamp(transition_->elapsed / transition_->duration, 0.0f, 1.0f);
-    const bool firstHalf = t < 0.5f;
-    const Scene* shown = firstHalf ? running_.get() : transition_->to.get();
-    const float cover = firstHalf ? t * 2.0f : (1.0f - t) * 2.0f;
-    if (shown != nullptr) shown->visit(out, identity, 1.0f);
+    return t < 0.5f ? running_.get() : transition_->to.get();
+}
 
+DrawCommand Stage::fadeOverlay(const Scene* shown) const {
+    const float t = std::clamp(transition_->elapsed / transition_->duration, 0.0f, 1.0f);
+    const float cover = t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f;
     DrawCommand overlay;
     overlay.kind = DrawKind::Fill;
     const Vec2 origin = view_ ? view_->visibleOrigin() : Vec2{};
@@ -167,7 +179,22 @@ void Stage::render(DrawList& out) const {
     overlay.colour = transition_->colour;
     overlay.colour.a =
         static_cast<std::uint8_t>(std::lround(static_cast<float>(transition_->colour.a) * cover));
-    out.commands.push_back(std::move(overlay));
+    return overlay;
+}
+
+const FrameChanges& Stage::updateFrame(const DrawList* over) {
+    keptTop_.clear();
+    Scene* shown = running_.get();
+    if (transition_) {
+        shown = fadeShown();
+        keptTop_.push_back(fadeOverlay(shown));
+    }
+    if (over != nullptr) keptTop_.insert(keptTop_.end(), over->commands.begin(), over->commands.end());
+    return kept_->update(shown, keptTop_);
+}
+
+const DrawList& Stage::keptFrame() const {
+    return kept_->list();
 }
 
 // --- input --------------------------------------------------------------------------

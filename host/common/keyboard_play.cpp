@@ -31,6 +31,7 @@ public:
     void setCells(std::vector<engine::Vec2> cells, bool fits) {
         cells_ = std::move(cells);
         fits_ = fits;
+        lookChanged();
     }
     [[nodiscard]] bool fits() const { return fits_; }
     void draw(engine::DrawList& out, const engine::Affine& world, float alpha) const override {

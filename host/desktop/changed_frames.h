@@ -1,7 +1,7 @@
 #pragma once
-// A still screen should cost nothing: the host steps the game every frame but draws and
-// presents only a frame that looks different from the last one drawn. A frame is plain
-// data (its draw list), so "looks the same" is an exact comparison of the lists.
+// A still screen should cost nothing: the host draws and presents only a frame that looks
+// different from the last one drawn. The stage keeps its frame (plain data, its draw list)
+// and says what changed in it, so a frame where one label changed costs that label.
 #include <functional>
 
 #include "engine/draw_list.h"
@@ -24,22 +24,21 @@ public:
     /// The next frame is drawn whatever it shows (the window lost or resized its pixels).
     void redrawNext() { haveLast_ = false; }
 
-    /// While a frame is drawn: the frame on screen before it, or null when the window's
-    /// pixels are not known to show it (the first frame, or after redrawNext).
-    [[nodiscard]] const engine::DrawList* drawnBefore() const { return drawnBefore_; }
+    /// While a frame is drawn: how it differs from the frame on screen, or null when the
+    /// window's pixels are not known to show that (the first frame, or after redrawNext).
+    [[nodiscard]] const engine::FrameChanges* changes() const { return changes_; }
 
     [[nodiscard]] long drawn() const { return drawn_; }
     [[nodiscard]] long skipped() const { return skipped_; }
-    [[nodiscard]] const engine::DrawList& lastDrawn() const { return last_; }
+    [[nodiscard]] const engine::DrawList& lastDrawn() const;
 
 private:
     Draw draw_;
-    engine::DrawList fresh_;
-    engine::DrawList last_;
+    engine::DrawList notices_;
     engine::Size2 lastSize_;
     engine::Vec2 lastOrigin_;
     bool haveLast_ = false;
-    const engine::DrawList* drawnBefore_ = nullptr;
+    const engine::FrameChanges* changes_ = nullptr;
     long drawn_ = 0;
     long skipped_ = 0;
 };

@@ -76,15 +76,24 @@ void PrefixSnapshot::release() {
 }
 
 std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement& placement,
-                                  const DrawRange& draw, const SDL_Rect* within) {
-    hashes_.clear();
-    for (const engine::DrawCommand& c : list.commands) hashes_.push_back(hashOf(c));
-    const std::size_t comparable = std::min(hashes_.size(), lastHashes_.size());
+                                  const DrawRange& draw, const SDL_Rect* within,
+                                  std::optional<std::size_t> knownSteady) {
     std::size_t steady = 0;
-    while (steady < comparable && hashes_[steady] == lastHashes_[steady]) ++steady;
-    std::swap(hashes_, lastHashes_);
-
-    const bool matches = stillMatches(list, placement);
+    bool matches = false;
+    if (knownSteady) {
+        // After any cover the picture is none or that of the list's start, so it still is
+        // if it stands for no more than the steady commands.
+        steady = *knownSteady;
+        lastHashes_.clear();
+        matches = !kept_.empty() && placement == placement_ && kept_.size() <= steady;
+    } else {
+        hashes_.clear();
+        for (const engine::DrawCommand& c : list.commands) hashes_.push_back(hashOf(c));
+        const std::size_t comparable = std::min(hashes_.size(), lastHashes_.size());
+        while (steady < comparable && hashes_[steady] == lastHashes_[steady]) ++steady;
+        std::swap(hashes_, lastHashes_);
+        matches = stillMatches(list, placement);
+    }
     const bool grown = steady >= std::max(minimumCommands, kept_.size() + growthStep);
     if (!matches || grown) {
         // A picture that no longer matches is no use; one that could cover more is remade.
@@ -94,7 +103,8 @@ std::size_t PrefixSnapshot::cover(const engine::DrawList& list, const Placement&
         }
     }
     SDL_RenderSetClipRect(target_, within);
-    SDL_RenderCopy(target_, picture_, nullptr, nullptr);
+    // Only the area: a clip alone still has the software renderer go over the whole picture.
+    SDL_RenderCopy(target_, picture_, within, within);
     return kept_.size();
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -39,9 +40,11 @@ public:
     /// Puts the picture of the list's first N commands on the output, whole (black bars
     /// included), remaking it first when the list's steady start changed, and returns N.
     /// 0 when no start is steady: the caller then clears the output and draws every command.
-    /// With `within`, the picture is put there only.
+    /// With `within`, the picture is put there only. `steady`, when the caller knows it: how
+    /// many of the list's first commands are those of the list covered last (nothing is
+    /// compared then).
     std::size_t cover(const engine::DrawList& list, const Placement& placement, const DrawRange& draw,
-                      const SDL_Rect* within = nullptr);
+                      const SDL_Rect* within = nullptr, std::optional<std::size_t> steady = std::nullopt);
 
     /// Frees the picture (a window-sized texture); the next cover makes a new one.
     void release();

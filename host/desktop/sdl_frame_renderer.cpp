@@ -192,7 +192,8 @@ void SdlFrameRenderer::dropSpeedCaches(const engine::DrawList& onScreen) {
     if (transformed_) transformed_->clear();
     std::unordered_set<std::string> shown;
     for (const engine::DrawCommand& c : onScreen.commands) {
-        if (c.kind == engine::DrawKind::Image) shown.insert(c.image);
+        // A faded-out picture draws nothing; it is decoded again if it comes back.
+        if (c.kind == engine::DrawKind::Image && c.colour.a > 0) shown.insert(c.image);
     }
     images_.keepOnly(shown);
 }
@@ -216,19 +217,24 @@ SdlFrameRenderer::Mapping SdlFrameRenderer::mapping(engine::Size2 designSize, en
 }
 
 void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSize,
-                            engine::Vec2 visibleOrigin, const SDL_Rect* within) {
+                            engine::Vec2 visibleOrigin, const SDL_Rect* within,
+                            std::optional<std::size_t> steady) {
     SDL_RenderSetClipRect(target_, within);
     lastPlacement_ = currentPlacement(designSize, visibleOrigin);
+    lastList_ = nullptr;
     if (!engine::Stage::shared().hasView()) {
         clear();
         return;
     }
+    lastList_ = &list;
 
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
     const Mapping m = mapping(designSize, visibleOrigin, outputWidth, outputHeight);
     const engine::Size2 frame = engine::Stage::shared().view().frameSize();
+    // The copies are keyed by their pictures' pixels, which a new scale frees.
+    if (images_.setDrawScale(m.scale) && transformed_) transformed_->clear();
 
     // Everything outside the frame stays black.
     const SDL_Rect frameRect{static_cast<int>(std::lround(fit_.offsetX)),
@@ -245,7 +251,7 @@ void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSi
     if (snapshot_) {
         const PrefixSnapshot::Placement placement{outputWidth, outputHeight, m.scale,    m.left,
                                                   m.bottom,    m.origin.x,   m.origin.y, frameRect};
-        first = snapshot_->cover(list, placement, drawRange, within);
+        first = snapshot_->cover(list, placement, drawRange, within, steady);
     }
     if (first == 0) {
         if (within == nullptr) {
@@ -259,9 +265,20 @@ void SdlFrameRenderer::draw(const engine::DrawList& list, engine::Size2 designSi
         }
     }
     SDL_RenderSetClipRect(target_, &clip);
-    if (clip.w > 0 && clip.h > 0) drawRange(first, list.commands.size());
+    if (clip.w > 0 && clip.h > 0) {
+        if (within == nullptr) {
+            drawRange(first, list.commands.size());
+        } else {
+            // Most of a frame lies outside a changed area: those commands are not even queued.
+            for (std::size_t i = first; i < list.commands.size(); ++i) {
+                const SDL_Rect r = coverage(list.commands[i], m);
+                if (SDL_HasIntersection(&r, &clip) == SDL_TRUE) drawCommand(list.commands[i], m);
+            }
+        }
+    }
     SDL_RenderSetClipRect(target_, nullptr);
-    if (transformed_) transformed_->endFrame();
+    // Only a whole frame tells which scaled copies are no longer shown.
+    if (transformed_ && within == nullptr) transformed_->endFrame();
 }
 
 SdlFrameRenderer::Placement SdlFrameRenderer::currentPlacement(engine::Size2 designSize,
@@ -280,13 +297,14 @@ SdlFrameRenderer::Placement SdlFrameRenderer::currentPlacement(engine::Size2 des
     return p;
 }
 
-bool SdlFrameRenderer::presentChanges(const engine::DrawList& list, const engine::DrawList* before,
+bool SdlFrameRenderer::presentChanges(const engine::DrawList& list, const engine::FrameChanges* changes,
                                       engine::Size2 designSize, engine::Vec2 visibleOrigin) {
     SDL_Window* window = SDL_RenderGetWindow(target_);
     const bool drawsIntoWindow =
         window != nullptr && transformed_ != nullptr && SDL_GetRenderTarget(target_) == nullptr;
-    if (!drawsIntoWindow || before == nullptr || before->commands.size() != list.commands.size() ||
-        !engine::Stage::shared().hasView() ||
+    // The changes tell about the list drawn last: this list, as it was then.
+    const bool known = changes != nullptr && !changes->whole && lastList_ == &list;
+    if (!drawsIntoWindow || !known || !engine::Stage::shared().hasView() ||
         !(lastPlacement_ == currentPlacement(designSize, visibleOrigin))) {
         present(list, designSize, visibleOrigin);
         return false;
@@ -296,26 +314,29 @@ bool SdlFrameRenderer::presentChanges(const engine::DrawList& list, const engine
     SDL_GetRendererOutputSize(target_, &outputWidth, &outputHeight);
     const Mapping m = mapping(designSize, visibleOrigin, outputWidth, outputHeight);
     SDL_Rect changed{0, 0, 0, 0};
-    for (std::size_t i = 0; i < list.commands.size(); ++i) {
-        if (sameCommand(list.commands[i], before->commands[i])) continue;
-        for (const SDL_Rect& r : {coverage(before->commands[i], m), coverage(list.commands[i], m)}) {
-            if (r.w <= 0 || r.h <= 0) continue;
-            if (changed.w <= 0) {
-                changed = r;
-            } else {
-                SDL_UnionRect(&changed, &r, &changed);
-            }
+    auto add = [&changed](const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (changed.w <= 0) {
+            changed = r;
+        } else {
+            SDL_UnionRect(&changed, &r, &changed);
         }
+    };
+    for (const engine::DrawCommand& c : changes->gone) add(coverage(c, m));
+    for (const engine::FrameChanges::Range& range : changes->fresh) {
+        for (std::size_t i = range.first; i < range.first + range.count && i < list.commands.size(); ++i)
+            add(coverage(list.commands[i], m));
     }
     const SDL_Rect output{0, 0, outputWidth, outputHeight};
     if (changed.w > 0 && !SDL_IntersectRect(&changed, &output, &changed)) changed = {0, 0, 0, 0};
     // Past a quarter of the window a whole frame costs about the same.
     if (static_cast<long>(changed.w) * changed.h * 4 > static_cast<long>(outputWidth) * outputHeight) {
-        present(list, designSize, visibleOrigin);
+        draw(list, designSize, visibleOrigin, nullptr, changes->steady);
+        SDL_RenderPresent(target_);
         return false;
     }
     if (changed.w > 0 && changed.h > 0) {
-        draw(list, designSize, visibleOrigin, &changed);
+        draw(list, designSize, visibleOrigin, &changed, changes->steady);
         SDL_RenderFlush(target_);
         SDL_UpdateWindowSurfaceRects(window, &changed, 1);
     }
@@ -375,14 +396,23 @@ void SdlFrameRenderer::drawCommand(const engine::DrawCommand& c, const Mapping& 
 }
 
 void SdlFrameRenderer::drawImage(const engine::DrawCommand& c, const Mapping& m) {
-    const ImageTextures::Texture* t = images_.get(c.image);
+    const ImageTextures::Texture* t = images_.get(c.image, &c.source);
     if (t == nullptr || t->width <= 0 || t->height <= 0) return;
     Look look{t->texture, {0, 0, t->width, t->height}, t->width, t->height, c.colour, t->opaque};
     if (c.source.size.width > 0 && c.source.size.height > 0) {
-        look.source = {static_cast<int>(std::lround(c.source.origin.x)),
-                       static_cast<int>(std::lround(c.source.origin.y)),
-                       static_cast<int>(std::lround(c.source.size.width)),
-                       static_cast<int>(std::lround(c.source.size.height))};
+        // The file's pixels to the held ones (fewer, for a picture held at the window's scale).
+        const float k = t->scale;
+        const int x0 = static_cast<int>(std::lround(c.source.origin.x * k));
+        const int y0 = static_cast<int>(std::lround(c.source.origin.y * k));
+        const int x1 = static_cast<int>(std::lround((c.source.origin.x + c.source.size.width) * k));
+        const int y1 = static_cast<int>(std::lround((c.source.origin.y + c.source.size.height) * k));
+        look.source = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+        if (k == 1.0f) {
+            look.source = {static_cast<int>(std::lround(c.source.origin.x)),
+                           static_cast<int>(std::lround(c.source.origin.y)),
+                           static_cast<int>(std::lround(c.source.size.width)),
+                           static_cast<int>(std::lround(c.source.size.height))};
+        }
     }
     SDL_FPoint corners[4];
     if (!outputCorners({0, 0, c.size.width, c.size.height}, c.transform, m, corners)) return;

@@ -5,6 +5,7 @@
 #include <SDL_rect.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/draw_list.h"
 #include "frame_fit.h"
@@ -28,16 +29,17 @@ public:
 
     /// Draws the list and shows it.
     void present(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin);
-    /// Draws the list and shows it, given `before`, the list on screen now (null: unknown).
-    /// Where the renderer draws straight into its window (SDL's software renderer does) and
-    /// the two lists differ only in a few commands of a small area, such as a counting label,
-    /// only that area is drawn and sent to the window. True when it was.
-    bool presentChanges(const engine::DrawList& list, const engine::DrawList* before,
+    /// Draws the list and shows it, given `changes`: how it differs from the list this
+    /// renderer drew last (null: unknown). Where the renderer draws straight into its window
+    /// (SDL's software renderer does) and the changed commands cover a small area, such as
+    /// a counting label's, only that area is drawn and sent to the window. True when it was.
+    bool presentChanges(const engine::DrawList& list, const engine::FrameChanges* changes,
                         engine::Size2 designSize, engine::Vec2 visibleOrigin);
     /// Draws the list without showing it (offscreen targets read the pixels afterwards);
-    /// with `within`, only there (the rest of the output stays as it was).
+    /// with `within`, only there (the rest of the output stays as it was). `steady`, when
+    /// known: how many of its first commands are those of the list drawn last.
     void draw(const engine::DrawList& list, engine::Size2 designSize, engine::Vec2 visibleOrigin,
-              const SDL_Rect* within = nullptr);
+              const SDL_Rect* within = nullptr, std::optional<std::size_t> steady = std::nullopt);
     /// The output rectangle the command covers; empty when it draws nothing.
     [[nodiscard]] SDL_Rect coverage(const engine::DrawCommand& c, engine::Size2 designSize,
                                     engine::Vec2 visibleOrigin);
@@ -81,6 +83,7 @@ private:
     SDL_Texture* white_ = nullptr;
     host::FrameFit fit_;
     Placement lastPlacement_;  // of the last frame drawn
+    const engine::DrawList* lastList_ = nullptr;
 };
 
 }  // namespace lumo::desktop

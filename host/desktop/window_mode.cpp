@@ -143,7 +143,7 @@ void runLoop(SDL_Window* window, SdlFrameRenderer& renderer, StartBenchRun* benc
 
     ChangedFrames frames(
         [&renderer, &frames](const engine::DrawList& list, engine::Size2 size, engine::Vec2 origin) {
-            renderer.presentChanges(list, frames.drawnBefore(), size, origin);
+            renderer.presentChanges(list, frames.changes(), size, origin);
         });
     SaveFailureNotice saveFailures;
     lumo::jni::JavaFramePump java;

@@ -32,7 +32,9 @@ void PageScenario::makeRunner(std::string_view text) {
     options.useHostStore = true;
     WebJava* java = &page_.java();
     options.takeHostJavaCalls = [java] { return java->takeCalls(); };
-    runner_ = std::make_unique<script::ScriptRunner>(std::move(options), out_, err_);
+    runner_ = std::make_unique<script::ScriptRunner>(
+        std::move(options), [this](std::string_view text) { out_ += text; },
+        [this](std::string_view text) { err_ += text; });
 }
 
 bool PageScenario::runLine(std::string_view line, int number) {
@@ -70,15 +72,15 @@ ScenarioResult PageScenario::run(std::string_view text) {
     }
     page_.java().endScripted();
     page_.afterScript();
-    result.printed = std::exchange(out_, std::ostringstream()).str();
-    result.error = std::exchange(err_, std::ostringstream()).str();
+    result.printed = std::exchange(out_, std::string());
+    result.error = std::exchange(err_, std::string());
     return result;
 }
 
 std::string PageScenario::dump() {
     if (!runner_ || !page_.launched()) return {};
     if (!runner_->runLine("dump", lines_ + 1)) return {};
-    std::string line = std::exchange(out_, std::ostringstream()).str();
+    std::string line = std::exchange(out_, std::string());
     while (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }

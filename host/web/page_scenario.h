@@ -6,7 +6,7 @@
 // page's video. One runner serves the whole page, so a second run goes on where the first
 // left the game.
 #include <memory>
-#include <sstream>
+#include <string>
 #include <string>
 #include <string_view>
 
@@ -34,8 +34,8 @@ private:
     void makeRunner(std::string_view text);
 
     WebPage& page_;
-    std::ostringstream out_;
-    std::ostringstream err_;
+    std::string out_;  // what the runner printed since the last answer
+    std::string err_;
     std::unique_ptr<script::ScriptRunner> runner_;
     int lines_ = 0;  // numbered across runs, as one long scenario
 };

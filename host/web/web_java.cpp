@@ -30,15 +30,19 @@ std::optional<engine::JavaMethod> WebJava::findStatic(const std::string& classPa
     return record_->findStatic(classPath, name, signature);
 }
 
+std::string WebJava::text(const engine::JavaArg& arg) const {
+    const engine::JavaString* handle = std::get_if<engine::JavaString>(&arg);
+    const auto it = handle != nullptr ? texts_.find(handle->handle) : texts_.end();
+    return it == texts_.end() ? std::string() : it->second;
+}
+
 std::string WebJava::argumentsJson(const std::vector<engine::JavaArg>& args) const {
     nlohmann::json list = nlohmann::json::array();
     for (const engine::JavaArg& arg : args) {
-        if (const int* number = std::get_if<int>(&arg)) {
+        if (const int* number = std::get_if<int>(&arg))
             list.push_back(*number);
-        } else {
-            const auto it = texts_.find(std::get<engine::JavaString>(arg).handle);
-            list.push_back(it == texts_.end() ? std::string() : it->second);
-        }
+        else
+            list.push_back(text(arg));
     }
     return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -48,11 +52,10 @@ void WebJava::callVoid(const engine::JavaMethod& m, const std::vector<engine::Ja
     std::string arguments = argumentsJson(args);
     // The best scores live in the settings store, as on the desktop: the page only shows them.
     if (name == "reportScore" && args.size() == 2 && std::holds_alternative<int>(args[1])) {
-        const nlohmann::json list = nlohmann::json::parse(arguments);
-        host::keepBestScore(engine::SettingsStore::shared(), list[0].get<std::string>(),
-                            std::get<int>(args[1]));
+        host::keepBestScore(engine::SettingsStore::shared(), text(args[0]), std::get<int>(args[1]));
     } else if (name == "showLeaderboards") {
-        arguments = nlohmann::json::array({host::bestScores(engine::SettingsStore::shared())}).dump();
+        arguments = nlohmann::json::array({host::bestScores(engine::SettingsStore::shared())})
+                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     record_->callVoid(m, args);
     callPageJava(name.c_str(), arguments.c_str(), scripted_ ? 1 : 0);

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool scripted() const { return scripted_; }
 
 private:
+    /// The text a string argument stands for; "" for a number or a handle no longer known.
+    [[nodiscard]] std::string text(const engine::JavaArg& arg) const;
     std::string argumentsJson(const std::vector<engine::JavaArg>& args) const;
     /// A fresh record with the fake's lookups and answers, keeping the calls not yet taken.
     void renewRecord();

@@ -11,6 +11,7 @@
 
 #include "app/SceneSearch.h"
 #include "engine/input.h"
+#include "engine/puppet.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "page_imports.h"
@@ -65,6 +66,12 @@ EMSCRIPTEN_KEEPALIVE void lumo_store_persisted(int ok) {
 
 EMSCRIPTEN_KEEPALIVE int lumo_store_persisting() {
     return page && page->store().persisting() ? 1 : 0;
+}
+
+/// The page is idle after its first frame: what the menu does not show is loaded now rather
+/// than at its first use.
+EMSCRIPTEN_KEEPALIVE void lumo_idle() {
+    engine::PuppetLibrary::shared().loadPending();
 }
 
 EMSCRIPTEN_KEEPALIVE long lumo_drawn_frames() {

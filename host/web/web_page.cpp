@@ -99,8 +99,9 @@ double WebPage::step(float dt) {
         sayGoodbye();
         return kSleep;
     }
-    // The store's answer wakes the page.
-    if (holdForStore()) return kSleep;
+    // The store's answer wakes the page. The folder is not looked at again here: the last
+    // step's end did, and every call from outside a step that can write to it looks itself.
+    if (store_.persisting()) return kSleep;
 
     std::size_t delivered = 0;
     while (delivered < queue_.size()) {

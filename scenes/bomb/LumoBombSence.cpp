@@ -1,10 +1,10 @@
 #include "scenes/bomb/LumoBombSence.h"
 
-#include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
+#include "model/BoardRecords.h"
 #include "model/PendingTileManager.h"
 
 int& LumoBombSence::activeTouchId() {
@@ -47,7 +47,21 @@ void LumoBombSence::checkGameOver() {
 }
 
 const LumoPendingHead* LumoBombSence::drawShape() {
-    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randBombTiles(score) : nullptr;
+    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randBombTiles(score()) : nullptr;
+}
+
+void LumoBombSence::saveMatrixData() {
+    BombMatrixData& record = GameManage::shared().playerBombMatrixData;
+    BoardRecords::write(boardState(), record);
+    record.movesSinceBomb = movesSinceBomb;
+    GameManage::saveData();
+}
+
+void LumoBombSence::loadFromArchieve() {
+    const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
+    // Taken as it comes, INT_MIN and INT_MAX included: counting on from it saturates.
+    movesSinceBomb = record.movesSinceBomb;
+    resumeGame(record.score, BoardRecords::cellsOf(record), record.tray);
 }
 
 bool LumoBombSence::hasSavedGame() const {
@@ -65,6 +79,6 @@ void LumoBombSence::requestAds() {
     LumoPlatform::prepareFullAd();
 }
 
-bool LumoBombSence::collectsOnReward(int row, int col, const LumoGameElement& tile) const {
-    return inRewardCross(row, col) || tile.isBomb;
+bool LumoBombSence::collectsOnReward(int row, int col, const BoardCell& cell) const {
+    return inRewardCross(row, col) || cell.bomb;
 }

@@ -57,7 +57,7 @@ protected:
     void discardSavedGame() override;
     void requestAds() override;
     /// The cross, and every bomb wherever it stands.
-    [[nodiscard]] bool collectsOnReward(int row, int col, const LumoGameElement& tile) const override;
+    [[nodiscard]] bool collectsOnReward(int row, int col, const BoardCell& cell) const override;
     void onNewGame() override { movesSinceBomb = 0; }
     void afterMoveWithoutLine() override;
 
@@ -66,5 +66,5 @@ private:
 
     bool shaking_ = false;
     engine::Vec2 shakeHome_;                        ///< where the scene rests while it shakes
-    std::vector<LumoGameElement*> bombCandidates_;  ///< scratch of `randBomb`, reused
+    std::vector<int> bombCandidates_;               ///< scratch of `randBomb`, reused
 };

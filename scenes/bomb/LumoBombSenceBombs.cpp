@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "board/LumoGameElement.h"
 #include "core/GameContext.h"
 #include "engine/actions.h"
 #include "model/GameRandom.h"
@@ -30,26 +29,18 @@ void LumoBombSence::afterMoveWithoutLine() {
 }
 
 void LumoBombSence::notifyBomb() {
-    for (int row = 0; row < kBoardRows; ++row) {
-        for (int col = 0; col < kBoardCols; ++col) {
-            if (cellMask[row][col] < 1) continue;
-            LumoGameElement* tile = tileAt(row, col);
-            if (tile == nullptr || !tile->isOccupied || !tile->isBomb) continue;
-            tile->subBombCount();  // saturates at INT_MIN, and plays the explosion itself
-            if (tile->bombCount < 1) shakeScreen();
-        }
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (!cellAt(cell).occupied || !cellAt(cell).bomb) continue;
+        countDownBomb(cell);  // saturates at INT_MIN; the tile plays the explosion itself
+        if (cellAt(cell).bombCount < 1) shakeScreen();
     }
 }
 
 void LumoBombSence::randBomb() {
     bombCandidates_.clear();
-    for (int row = 0; row < kBoardRows; ++row) {
-        for (int col = 0; col < kBoardCols; ++col) {
-            if (cellMask[row][col] < 1) continue;
-            LumoGameElement* tile = tileAt(row, col);
-            // A bomb is a candidate too: chosen again, it starts over at 9.
-            if (tile != nullptr && tile->isOccupied) bombCandidates_.push_back(tile);
-        }
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        // A bomb is a candidate too: chosen again, it starts over at 9.
+        if (cellAt(cell).occupied) bombCandidates_.push_back(cell);
     }
     if (bombCandidates_.empty()) {
         movesSinceBomb = kDrawAgainNextMove;
@@ -57,7 +48,7 @@ void LumoBombSence::randBomb() {
     }
     movesSinceBomb = 0;
     const auto pick = static_cast<std::size_t>(GameRandom::next()) % bombCandidates_.size();
-    bombCandidates_[pick]->changeToBomb();
+    bombCell(bombCandidates_[pick]);
 }
 
 void LumoBombSence::shakeScreen() {

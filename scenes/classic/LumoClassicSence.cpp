@@ -1,10 +1,10 @@
 #include "scenes/classic/LumoClassicSence.h"
 
-#include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameContext.h"
 #include "core/GameEnv.h"
 #include "core/GameManage.h"
+#include "model/BoardRecords.h"
 #include "model/PendingTileManager.h"
 
 int& LumoClassicSence::activeTouchId() {
@@ -35,7 +35,17 @@ LumoClassicSence::~LumoClassicSence() {
 }
 
 const LumoPendingHead* LumoClassicSence::drawShape() {
-    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randTiles(score) : nullptr;
+    return gEnvObj().tileManager != nullptr ? gEnvObj().tileManager->randTiles(score()) : nullptr;
+}
+
+void LumoClassicSence::saveMatrixData() {
+    BoardRecords::write(boardState(), GameManage::shared().playerMatrixData);
+    GameManage::saveData();
+}
+
+void LumoClassicSence::loadFromArchieve() {
+    const MatrixData& record = GameManage::shared().playerMatrixData;
+    resumeGame(record.score, BoardRecords::cellsOf(record), record.tray);
 }
 
 bool LumoClassicSence::hasSavedGame() const {
@@ -53,7 +63,7 @@ void LumoClassicSence::requestAds() {
     LumoPlatform::loadVedioAd();
 }
 
-bool LumoClassicSence::collectsOnReward(int row, int col, const LumoGameElement& tile) const {
-    (void)tile;
+bool LumoClassicSence::collectsOnReward(int row, int col, const BoardCell& cell) const {
+    (void)cell;
     return inRewardCross(row, col);
 }

@@ -32,5 +32,5 @@ protected:
     [[nodiscard]] bool hasSavedGame() const override;
     void discardSavedGame() override;
     void requestAds() override;
-    [[nodiscard]] bool collectsOnReward(int row, int col, const LumoGameElement& tile) const override;
+    [[nodiscard]] bool collectsOnReward(int row, int col, const BoardCell& cell) const override;
 };

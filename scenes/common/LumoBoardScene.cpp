@@ -8,7 +8,6 @@
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
 #include "core/ScreenFit.h"
-#include "engine/actions.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 #include "engine/ui/layout.h"
@@ -35,7 +34,7 @@ bool LumoBoardScene::init() {
     setGeometry();
     listenToTouches();
 
-    score = 0;
+    state_.score = 0;
     shownScore = 0;
     onNewGame();
     startStep();
@@ -52,7 +51,7 @@ bool LumoBoardScene::init() {
 bool LumoBoardScene::layOutScreen() {
     ScreenFit::fitDesignResolution();
     if (!engine::FillLayer::init(kBackgroundColour)) return false;
-    board.fill(nullptr);
+    tiles_.fill(nullptr);
     if (!ScreenFit::addBackground(*this)) return false;
     if (engine::Sprite* gameLayer = engine::Sprite::fromFile("lumo_gamelayer.png")) {
         gameLayer->setPosition(ScreenFit::visibleCentre());
@@ -121,22 +120,13 @@ void LumoBoardScene::getRowAndColByPoint(engine::Vec2 point, int& row, int& col)
 }
 
 LumoGameElement* LumoBoardScene::tileAt(int row, int col) const {
-    if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols) return nullptr;
-    return board[static_cast<std::size_t>(row * kBoardCols + col)];
+    if (!BoardRules::onBoard(row, col)) return nullptr;
+    return tiles_[static_cast<std::size_t>(BoardRules::cellIndex(row, col))];
 }
 
 engine::Vec2 LumoBoardScene::anchorPoint(const LumoPendingPoint* piece) const {
     if (piece->anchorTile == nullptr) return piece->position();
     return toLocal(piece->anchorTile->anchorInWorld());
-}
-
-BoardRules::BoardCells LumoBoardScene::boardCells() const {
-    BoardRules::BoardCells cells;
-    for (std::size_t cell = 0; cell < board.size(); ++cell) {
-        if (const LumoGameElement* tile = board[cell])
-            cells[cell] = {true, tile->isOccupied, tile->isPreviewed};
-    }
-    return cells;
 }
 
 BoardRules::Footprint LumoBoardScene::footprintOf(const LumoPendingPoint& piece) {
@@ -155,9 +145,9 @@ void LumoBoardScene::listenToTouches() {
 
 void LumoBoardScene::step(float dt) {
     (void)dt;
-    if (shownScore >= score) return;
+    if (shownScore >= state_.score) return;
     // Saturating: a resumed record may hold a score close to the top of the range.
-    shownScore = std::min(checked::saturatingAdd(shownScore, kScoreCountStep), score);
+    shownScore = std::min(checked::saturatingAdd(shownScore, kScoreCountStep), state_.score);
     if (curScoreLabel != nullptr) curScoreLabel->setText(StringConverter::toString(shownScore));
 }
 
@@ -180,12 +170,8 @@ void LumoBoardScene::restart() {
 
     removeBoardTiles();
     writeScoreLabels(0);
-    for (int row = 0; row < kBoardRows; ++row) {
-        for (int col = 0; col < kBoardCols; ++col) {
-            if (cellMask[row][col] >= 1) createBoardTile(row, col);
-        }
-    }
-    score = 0;
+    createBoardTiles();
+    state_.score = 0;
     shownScore = 0;
 
     std::array<const LumoPendingHead*, kTraySize> shapes{};
@@ -194,26 +180,60 @@ void LumoBoardScene::restart() {
     finishDeal();
 }
 
-LumoGameElement* LumoBoardScene::createBoardTile(int row, int col) {
-    LumoGameElement* tile = LumoGameElement::create(row, col);
-    if (tile == nullptr) return nullptr;
-    tile->setPosition(getPointByRowCol(row, col));
-    addChild(tile, kBoardTileOrder);
-    board[static_cast<std::size_t>(row * kBoardCols + col)] = tile;
-    tile->setMyColor(kNoTileColour);
-    return tile;
+void LumoBoardScene::createBoardTiles() {
+    state_.cells = {};
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            LumoGameElement* tile = LumoGameElement::create(row, col);
+            if (tile == nullptr) continue;
+            tile->setPosition(getPointByRowCol(row, col));
+            addChild(tile, kBoardTileOrder);
+            tiles_[static_cast<std::size_t>(BoardRules::cellIndex(row, col))] = tile;
+            tile->setMyColor(kNoTileColour);
+        }
+    }
 }
 
 void LumoBoardScene::removeBoardTiles() {
-    for (int row = 0; row < kBoardRows; ++row) {
-        for (int col = 0; col < kBoardCols; ++col) {
-            LumoGameElement*& tile = board[static_cast<std::size_t>(row * kBoardCols + col)];
-            if (cellMask[row][col] < 1 || tile == nullptr) continue;
-            if (tile->parent() == this) removeChild(tile);
-            tile = nullptr;
-        }
+    for (LumoGameElement*& tile : tiles_) {
+        if (tile == nullptr) continue;
+        if (tile->parent() == this) removeChild(tile);
+        tile = nullptr;
     }
     crushList.clear();
+}
+
+void LumoBoardScene::colourCell(int cell, eTileColorType colour) {
+    BoardCell& state = cellAt(cell);
+    state.recolour(colour);
+    if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)]) tile->setMyColor(state.colour);
+}
+
+void LumoBoardScene::bombCell(int cell) {
+    BoardCell& state = cellAt(cell);
+    state.becomeBomb();
+    if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)]) tile->changeToBomb(state.bombCount);
+}
+
+void LumoBoardScene::countDownBomb(int cell) {
+    BoardCell& state = cellAt(cell);
+    state.countDown();
+    if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)]) tile->setBombCount(state.bombCount);
+}
+
+void LumoBoardScene::layCell(int row, int col, const BoardCell& cell) {
+    if (!BoardRules::onBoard(row, col)) return;
+    state_.at(row, col) = cell;
+    LumoGameElement* tile = tileAt(row, col);
+    if (tile == nullptr) return;
+    tile->setMyColor(kNoTileColour);
+    if (cell.bomb) {
+        // As a new bomb first, so the count then warns or explodes as it would in play.
+        tile->changeToBomb(BoardCell::kBombStartCount);
+        tile->setBombCount(cell.bombCount);
+    } else if (cell.colour != kNoTileColour) {
+        tile->setMyColor(cell.colour);
+    }
 }
 
 int LumoBoardScene::bestScore() const {
@@ -225,25 +245,29 @@ void LumoBoardScene::writeScoreLabels(int shown) {
     if (bestScoreLabel != nullptr) bestScoreLabel->setText(StringConverter::toString(bestScore()));
 }
 
-void LumoBoardScene::beginResume(int savedScore) {
+void LumoBoardScene::resumeGame(int savedScore, const BoardCells& cells, const TraySlot (&slots)[kTraySize]) {
     requestAds();
     hasShownVideo = engine::SettingsStore::shared().getInt(mode_.continueOfferKey, 0) == 1;
     // Points only add up from 0, and the record keeps only scores of 1 or more: a negative
     // saved score resumes as 0, so the screen shows what the next save will keep.
-    score = std::max(savedScore, 0);
-    shownScore = score;  // shown at once, without counting up
-    writeScoreLabels(score);
+    state_.score = std::max(savedScore, 0);
+    shownScore = state_.score;  // shown at once, without counting up
+    writeScoreLabels(state_.score);
+
+    createBoardTiles();
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        // A count of 0 or less explodes on the spot (sound and look only): the move that
+        // took it there has had its shake already.
+        if (cells[static_cast<std::size_t>(cell)].occupied)
+            layCell(cell / kBoardCols, cell % kBoardCols, cells[static_cast<std::size_t>(cell)]);
+    }
+    dealTrayFromRecord(slots);
+    finishDeal();
 }
 
 void LumoBoardScene::finishDeal() {
     GameManage::playSoundEffect("tile_wind.mp3");
     isBusy = false;
-}
-
-void LumoBoardScene::runDelayed(float seconds, std::function<void()> callback) {
-    engine::Action* action = engine::sequence({engine::delay(seconds), engine::call(std::move(callback))});
-    action->tag = kGameFlowActionTag;
-    runAction(action);
 }
 
 void LumoBoardScene::enterBtnPrev(engine::Object* sender, engine::ui::TouchEvent event) {

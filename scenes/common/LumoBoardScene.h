@@ -2,10 +2,11 @@
 // What both game scenes share: the board and its geometry, the tray, dragging and dropping
 // a piece, the line test and the score, the end-of-game test and the continue reward.
 // Each mode derives from this class with a table of the values it differs in
-// (GameModeValues) and fills in the few hooks where it behaves differently. The board's
-// rules themselves are plain functions (model/BoardRules.h); this class applies them to
-// its tiles and presents the result. Its members are split by job over the files named
-// LumoBoardScene*.cpp; what needs none of its state has a unit of its own beside them.
+// (GameModeValues) and fills in the few hooks where it behaves differently. The game is
+// plain data, the scene's own BoardState (model/BoardState.h); the board's rules are plain
+// functions over it (model/BoardRules.h), and the tiles only show it. Its members are split
+// by job over the files named LumoBoardScene*.cpp; what needs none of its state has a unit
+// of its own beside them.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/sprite.h"
 #include "engine/ui/widget.h"
 #include "model/BoardRules.h"
+#include "model/BoardState.h"
 #include "model/GameRecords.h"
 #include "scenes/common/BoardGeometry.h"
 #include "scenes/common/ClearingExplosions.h"
@@ -31,8 +33,6 @@ struct LumoPendingHead;
 
 class LumoBoardScene : public engine::FillLayer, public GameSceneControl {
 public:
-    /// 1 or more where the board has a cell (every cell has one).
-    static constexpr BoardRules::CellMask cellMask = BoardRules::everyCell();
     /// Left, middle and right tray slot, in cell widths from the tray centre.
     static constexpr const auto& slotOffsets = BoardGeometry::slotOffsets;
     /// Tag of the scene's delayed game-flow call-backs (the end-of-game test, the continue
@@ -50,7 +50,7 @@ public:
     engine::Rect leftSlot;
     engine::Rect rightSlot;
     LumoPendingPoint* selectedPiece = nullptr;  ///< the piece being dragged; not owned
-    std::vector<LumoPendingPoint*> tray;        ///< left to right; not owned
+    std::vector<LumoPendingPoint*> tray;        ///< left to right, showing the state's tray; not owned
     int lastMatchRow = -1;                      ///< cell of the last drag preview; kept between drags
     int lastMatchCol = -1;
     bool isBusy = false;         ///< input locked: the end-of-game test is deciding, or the game is over
@@ -59,14 +59,21 @@ public:
     bool hasEnded = false;
     /// The continue reward of this game has been given: one video, one reward.
     bool hasTakenReward = false;
-    std::vector<LumoGameElement*> crushList;  ///< tiles waiting to be cleared, no duplicates
-    int score = 0;
-    int shownScore = 0;  ///< what the score label shows; counts up to `score`
-    int lineCount = 0;   ///< full rows plus columns found by the last line test
+    std::vector<int> crushList;  ///< cells waiting to be cleared, no duplicates
+    int shownScore = 0;          ///< what the score label shows; counts up to the score
+    int lineCount = 0;           ///< full rows plus columns found by the last line test
     engine::ui::DigitLabel* curScoreLabel = nullptr;
     engine::ui::DigitLabel* bestScoreLabel = nullptr;
-    /// Row-major (row * 10 + col, row 0 at the top); the tiles are children of the scene.
-    std::array<LumoGameElement*, kBoardCells> board{};
+
+    /// The game on the board: cells, tray and score.
+    [[nodiscard]] const BoardState& boardState() const { return state_; }
+    [[nodiscard]] const BoardCells& boardCells() const { return state_.cells; }
+    [[nodiscard]] int score() const { return state_.score; }
+    /// The score the next move adds to; the score label counts up to it (tests, the start bench).
+    void setScore(int points) { state_.score = points; }
+    /// Writes a whole cell and paints its tile afresh: how a resumed record, a test or a
+    /// benchmark lays a board.
+    void layCell(int row, int col, const BoardCell& cell);
 
     // --- creation ------------------------------------------------------------------
     using engine::FillLayer::init;
@@ -74,19 +81,17 @@ public:
     bool init() override;
     /// Counts the score label up by 3 per frame.
     void step(float dt) override;
-    [[nodiscard]] bool stepIsIdle() const override { return shownScore >= score; }
+    [[nodiscard]] bool stepIsIdle() const override { return shownScore >= state_.score; }
 
     // --- geometry ------------------------------------------------------------------
     /// The board's and the tray's geometry as it stands: over `boardOrigin` and `trayCentre`.
     [[nodiscard]] BoardGeometry geometry() const { return {boardOrigin, trayCentre}; }
     [[nodiscard]] engine::Vec2 getPointByRowCol(int row, int col) const;
     void getRowAndColByPoint(engine::Vec2 point, int& row, int& col) const;
-    /// The tile of (row, col), or null off the board.
+    /// The picture of (row, col), or null off the board.
     [[nodiscard]] LumoGameElement* tileAt(int row, int col) const;
     /// Where the piece's anchor tile lies, in scene coordinates.
     [[nodiscard]] engine::Vec2 anchorPoint(const LumoPendingPoint* piece) const;
-    /// The state of every cell, for the board's rules.
-    [[nodiscard]] BoardRules::BoardCells boardCells() const;
     [[nodiscard]] static BoardRules::Footprint footprintOf(const LumoPendingPoint& piece);
 
     // --- a game --------------------------------------------------------------------
@@ -119,7 +124,7 @@ public:
 
     // --- lines and score -----------------------------------------------------------
     void checkToCrush();
-    void pushToCrushList(const std::vector<LumoGameElement*>& tiles);
+    void pushToCrushList(const std::vector<int>& cells);
     void crushPendingTiles();
     void animScore(engine::Vec2 point, int value);
 
@@ -166,29 +171,27 @@ protected:
     virtual void discardSavedGame() = 0;
     /// Advertising asked for whenever a game is started or resumed.
     virtual void requestAds() = 0;
-    /// Whether the continue reward collects this occupied tile.
-    [[nodiscard]] virtual bool collectsOnReward(int row, int col, const LumoGameElement& tile) const = 0;
+    /// Whether the continue reward collects this occupied cell.
+    [[nodiscard]] virtual bool collectsOnReward(int row, int col, const BoardCell& cell) const = 0;
     /// A new game begins (creation and restart); for the mode's own counters.
     virtual void onNewGame() {}
     /// The end of a move that completed no line, after its points and the scheduled test.
     virtual void afterMoveWithoutLine() {}
 
-    // Pieces of saving and resuming that both records share.
-    /// Makes the tile of (row, col) at its place, order 1, empty; stores it in `board`.
-    LumoGameElement* createBoardTile(int row, int col);
-    void removeBoardTiles();
-    /// Writes `shown` on the score label and the mode's best score beside it.
-    void writeScoreLabels(int shown);
-    /// The start of a resume: the mode's ads, its continue-offer flag, and the saved score
-    /// shown at once.
-    void beginResume(int savedScore);
-    /// Deals the shapes the slots name; a slot that names no shape gets a random one. The
-    /// game's journal then goes on from the stored one.
-    void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
-    /// Copies the tray's shapes into `slots` when the tray is full.
-    void writeTrayTo(TraySlot (&slots)[kTraySize]) const;
-    /// The end of set-up: the deal sound and input unlocked.
-    void finishDeal();
+    // Changes to a cell, each shown on its tile at once.
+    [[nodiscard]] BoardCell& cellAt(int cell) { return state_.cells[static_cast<std::size_t>(cell)]; }
+    /// BoardCell::recolour; the tile lays the colour over what it shows, or empties for -1.
+    void colourCell(int cell, eTileColorType colour);
+    /// The cell becomes a bomb with 9 moves left.
+    void bombCell(int cell);
+    /// One move less on a bomb; at 0 or less it explodes on its tile.
+    void countDownBomb(int cell);
+
+    /// Resumes a saved game on a fresh scene: the mode's ads and continue-offer flag, the
+    /// saved score shown at once, the cells (BoardRecords::cellsOf), and the shapes the
+    /// slots name, where a slot that names no shape gets a random one. The game's journal
+    /// then goes on from the stored one.
+    void resumeGame(int savedScore, const BoardCells& cells, const TraySlot (&slots)[kTraySize]);
     /// Runs `callback` `seconds` from now as a game-flow action of the scene.
     void runDelayed(float seconds, std::function<void()> callback);
 
@@ -201,6 +204,14 @@ private:
     void setGeometry();
     void listenToTouches();
     void sendSelectedHome();
+    /// Empties every cell and makes the board's tiles afresh, each at its place, order 1, empty.
+    void createBoardTiles();
+    void removeBoardTiles();
+    /// Writes `shown` on the score label and the mode's best score beside it.
+    void writeScoreLabels(int shown);
+    void dealTrayFromRecord(const TraySlot (&slots)[kTraySize]);
+    /// The end of set-up: the deal sound and input unlocked.
+    void finishDeal();
     /// Adds the points of the move `selectedPiece` made, completing `lines` lines, and shows them.
     void scoreMove(int lines);
     void placePreviewedCells(bool place);
@@ -208,6 +219,10 @@ private:
     void explodeCrushList();
     /// The lowest edge of the top bar's widgets, in scene coordinates.
     float topBarBottom_ = 0.0f;
+
+    BoardState state_;
+    /// The pictures of `state_.cells`, children of the scene.
+    std::array<LumoGameElement*, kBoardCells> tiles_{};
 
     const GameModeValues& mode_;
     JournalRecorder journal_;

@@ -1,14 +1,21 @@
-// One move: the touch handlers, the fit test, the preview and the drop.
+// One move: the touch handlers, the fit test, the preview, the drop, and the full rows and
+// columns it completes with the move's points. The explosions and the floating label are
+// ClearingExplosions and PointsLabel; the end-of-game test that the move schedules is in
+// LumoBoardSceneEndAndContinue.cpp.
 #include <algorithm>
 #include <cstdint>
 
 #include "board/LumoGameElement.h"
 #include "core/GameManage.h"
+#include "model/CheckedMath.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
+#include "scenes/common/PointsLabel.h"
 
 namespace {
 constexpr float kPreviewOpacity = 90.0f;
+constexpr float kTestAfterLineSeconds = 0.8f;
+constexpr float kTestAfterMoveSeconds = 0.4f;
 }  // namespace
 
 bool LumoBoardScene::onTouchBegan(const engine::Touch& touch) {
@@ -92,25 +99,25 @@ void LumoBoardScene::sendSelectedHome() {
 void LumoBoardScene::placePreviewedCells(bool place) {
     const eTileColorType colour =
         selectedPiece->shape != nullptr ? selectedPiece->shape->group : kNoTileColour;
-    for (LumoGameElement* tile : board) {
-        if (tile == nullptr || !tile->isPreviewed) continue;
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (!cellAt(cell).previewed) continue;
         if (place) {
             // The faint preview layer stays underneath the full colour.
-            tile->setMyColor(colour);
-            tile->isOccupied = true;
+            colourCell(cell, colour);
+            cellAt(cell).occupied = true;
         }
-        tile->isPreviewed = false;
+        cellAt(cell).previewed = false;
     }
 }
 
 bool LumoBoardScene::fitPieceAt(LumoPendingPoint* piece, int row, int col) {
-    const BoardRules::Fit fit = BoardRules::fitAt(boardCells(), footprintOf(*piece), row, col);
+    const BoardRules::Fit fit = BoardRules::fitAt(state_.cells, footprintOf(*piece), row, col);
     markPreviewed(fit.marked);
     return fit.fits;
 }
 
 void LumoBoardScene::markPreviewed(const BoardRules::Marks& marks) {
-    for (const std::int8_t cell : marks) board[static_cast<std::size_t>(cell)]->isPreviewed = true;
+    for (const std::int8_t cell : marks) cellAt(cell).previewed = true;
 }
 
 std::pair<int, int> LumoBoardScene::cellUnderDraggedPiece() const {
@@ -142,10 +149,7 @@ bool LumoBoardScene::fitDraggedPieceOnDrop() {
 }
 
 bool LumoBoardScene::fitsNowhere(LumoPendingPoint* piece) {
-    const BoardRules::BoardCells cells = boardCells();
-    const bool anyCell = std::any_of(cells.begin(), cells.end(), [](const auto& c) { return c.exists; });
-    if (!anyCell) return true;
-    const BoardRules::Search search = BoardRules::findFit(cells, footprintOf(*piece));
+    const BoardRules::Search search = BoardRules::findFit(state_.cells, footprintOf(*piece));
     // The marks of the last cell tried stay, as the test leaves them.
     resetTipsTiles();
     markPreviewed(search.marked);
@@ -155,17 +159,83 @@ bool LumoBoardScene::fitsNowhere(LumoPendingPoint* piece) {
 void LumoBoardScene::showTipsTiles() {
     if (selectedPiece == nullptr || selectedPiece->shape == nullptr) return;
     const eTileColorType colour = selectedPiece->shape->group;
-    for (LumoGameElement* tile : board) {
-        if (tile == nullptr || !tile->isPreviewed) continue;
-        tile->setMyColor(colour);
-        tile->setChildOpacity(kPreviewOpacity);
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (!cellAt(cell).previewed) continue;
+        colourCell(cell, colour);
+        if (LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)])
+            tile->setChildOpacity(kPreviewOpacity);
     }
 }
 
 void LumoBoardScene::resetTipsTiles() {
-    for (LumoGameElement* tile : board) {
-        if (tile == nullptr || tile->isOccupied) continue;
-        tile->isPreviewed = false;
-        tile->setMyColor(kNoTileColour);
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (cellAt(cell).occupied) continue;
+        cellAt(cell).previewed = false;
+        colourCell(cell, kNoTileColour);
     }
+}
+
+void LumoBoardScene::checkToCrush() {
+    const BoardRules::FullLines lines = BoardRules::findFullLines(state_.cells);
+    lineCount = lines.count;
+    pushToCrushList({lines.cells.begin(), lines.cells.end()});
+
+    if (!crushList.empty()) {
+        crushPendingTiles();
+        return;
+    }
+    if (selectedPiece == nullptr) return;
+    scoreMove(0);
+    runDelayed(kTestAfterMoveSeconds, [this] { checkGameOver(); });
+    afterMoveWithoutLine();
+}
+
+void LumoBoardScene::scoreMove(int lines) {
+    // At most 20 lines and 25 tiles: no overflow in the points, but the sum saturates.
+    const int points = BoardRules::movePoints(lines, selectedPiece->getScore());
+    state_.score = checked::saturatingAdd(state_.score, points);
+    animScore(scoreLabelPoint(), points);
+}
+
+engine::Vec2 LumoBoardScene::scoreLabelPoint() const {
+    if (selectedPiece == nullptr) return boardOrigin;
+    const LumoPendingPoint& piece = *selectedPiece;
+    // The column sum is truncated toward zero: the label sits about half the piece's width
+    // right of its anchor column, over its bottom row.
+    const int column = static_cast<int>(piece.matchCol + piece.colSpan * 0.5);
+    const double x = column * static_cast<double>(kCellSize) + static_cast<double>(boardOrigin.x);
+    const float y = boardOrigin.y - static_cast<float>(piece.matchRow + piece.rowSpan) * kCellSize;
+    return {static_cast<float>(x), y};
+}
+
+void LumoBoardScene::pushToCrushList(const std::vector<int>& cells) {
+    for (const int cell : cells) {
+        if (std::find(crushList.begin(), crushList.end(), cell) == crushList.end()) crushList.push_back(cell);
+    }
+}
+
+void LumoBoardScene::crushPendingTiles() {
+    explodeCrushList();
+    runDelayed(kTestAfterLineSeconds, [this] { checkGameOver(); });
+    if (selectedPiece == nullptr) return;
+    scoreMove(lineCount);
+}
+
+void LumoBoardScene::explodeCrushList() {
+    std::vector<engine::Vec2> cleared;
+    cleared.reserve(crushList.size());
+    for (const int cell : crushList) {
+        LumoGameElement* tile = tiles_[static_cast<std::size_t>(cell)];
+        if (tile != nullptr) tile->stopAllActions();
+        colourCell(cell, kNoTileColour);  // empty at once; the explosion only decorates
+        cellAt(cell).occupied = false;
+        if (tile != nullptr) cleared.push_back(tile->position());
+    }
+    crushList.clear();
+    explosions_.play(*this, cleared);
+    GameManage::playSoundEffect("Explode.mp3");
+}
+
+void LumoBoardScene::animScore(engine::Vec2 point, int value) {
+    PointsLabel::show(*this, point, value, topBarBottom_);
 }

@@ -1,9 +1,10 @@
-// The end of a game: the test with its hint, the continue offer, the reward clearing and
-// the game's end; its banner and dialog are GameOverBanner.
+// The end of a game: the test with its hint that a move schedules, the continue offer, the
+// reward clearing and the game's end; its banner and dialog are GameOverBanner.
 #include "board/LumoGameElement.h"
 #include "bridge/LumoPlatform.h"
 #include "core/GameManage.h"
 #include "core/GameScreens.h"
+#include "engine/actions.h"
 #include "engine/settings.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/GameOverBanner.h"
@@ -23,6 +24,12 @@ void setTileOpacity(LumoPendingPoint* piece, int opacity) {
     }
 }
 }  // namespace
+
+void LumoBoardScene::runDelayed(float seconds, std::function<void()> callback) {
+    engine::Action* action = engine::sequence({engine::delay(seconds), engine::call(std::move(callback))});
+    action->tag = kGameFlowActionTag;
+    runAction(action);
+}
 
 bool LumoBoardScene::inRewardCross(int row, int col) {
     return row == 3 || row == 4 || (col >= 3 && col <= 5);
@@ -75,12 +82,12 @@ void LumoBoardScene::onVideoReward() {
 
 void LumoBoardScene::crushRewardTiles() {
     journal_.continued();
-    std::vector<LumoGameElement*> collected;
+    std::vector<int> collected;
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
-            LumoGameElement* tile = tileAt(row, col);
-            if (tile != nullptr && tile->isOccupied && collectsOnReward(row, col, *tile))
-                collected.push_back(tile);
+            const BoardCell& cell = state_.at(row, col);
+            if (cell.occupied && collectsOnReward(row, col, cell))
+                collected.push_back(BoardRules::cellIndex(row, col));
         }
     }
     pushToCrushList(collected);
@@ -97,11 +104,11 @@ void LumoBoardScene::showGameOver() {
     hasEnded = true;
     stopActionsByTag(kGameFlowActionTag);
     isBusy = true;
-    journal_.ended(score, score > bestScore());
+    journal_.ended(state_.score, state_.score > bestScore());
     discardSavedGame();
     GameManage::playSoundEffect("GameOver.mp3");
     engine::Sprite* banner = GameOverBanner::add(*this, kEndBannerTag);
-    GameManage::shared().TotalScore = score;
-    mode_.raiseBestScore(score);
+    GameManage::shared().TotalScore = state_.score;
+    mode_.raiseBestScore(state_.score);
     if (banner != nullptr) GameOverBanner::sweep(*this, *banner);
 }

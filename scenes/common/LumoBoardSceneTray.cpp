@@ -25,6 +25,7 @@ void LumoBoardScene::dealTray(const std::array<const LumoPendingHead*, kTraySize
         if (piece->parent() == this) removeChild(piece);
     }
     tray.clear();
+    state_.tray.clear();
 
     const engine::Rect slots[kTraySize] = {leftSlot, centreSlot, rightSlot};
     for (int slot = 0; slot < kTraySize; ++slot) {
@@ -33,6 +34,7 @@ void LumoBoardScene::dealTray(const std::array<const LumoPendingHead*, kTraySize
         TrayMotion::restIn(*piece, slots[slot]);
         addChild(piece, TrayMotion::kTrayOrder);
         tray.push_back(piece);
+        state_.tray.push(piece->shape);
         TrayMotion::slideIn(*piece, slot);
     }
 }
@@ -47,16 +49,7 @@ void LumoBoardScene::dealTrayFromRecord(const TraySlot (&slots)[kTraySize]) {
         shapes[static_cast<std::size_t>(slot)] = shape != nullptr ? shape : drawShape();
     }
     dealTray(shapes);
-    journal_.resume(score);
-}
-
-void LumoBoardScene::writeTrayTo(TraySlot (&slots)[kTraySize]) const {
-    if (tray.size() < kTraySize) return;
-    for (int slot = 0; slot < kTraySize; ++slot) {
-        const LumoPendingHead* shape = tray[static_cast<std::size_t>(slot)]->shape;
-        if (shape == nullptr) continue;
-        slots[slot] = {shape->group, shape->shapeIndex};
-    }
+    journal_.resume(state_.score);
 }
 
 void LumoBoardScene::fadeIn(LumoPendingPoint* piece, engine::Vec2 point) {
@@ -71,7 +64,10 @@ void LumoBoardScene::fadeOut(LumoPendingPoint* piece) {
 
 void LumoBoardScene::removePendingNode(LumoPendingPoint* piece) {
     const auto it = std::find(tray.begin(), tray.end(), piece);
-    if (it != tray.end()) tray.erase(it);
+    if (it != tray.end()) {
+        state_.tray.erase(static_cast<int>(it - tray.begin()));
+        tray.erase(it);
+    }
     piece->touchUpEvent();
     snapPieceOntoBoard(piece);
     bornPendingNode();
@@ -92,6 +88,7 @@ void LumoBoardScene::bornPendingNode() {
     addChild(piece, TrayMotion::kTrayOrder);
     TrayMotion::placeBorn(*piece, rightSlot);
     tray.push_back(piece);
+    state_.tray.push(piece->shape);
 }
 
 void LumoBoardScene::resetAllPendingNode() {

@@ -83,7 +83,7 @@ TEST_F(ClassicFrame, APlacedPieceShowsItsTileColourOnTheBoard) {
     int placed = 0;
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
-            if (!board()->tileAt(row, col)->isOccupied) continue;
+            if (!board()->boardState().at(row, col).occupied) continue;
             ++placed;
             engine::Vec2 judgedAt;
             const std::string shownBy = probeCell(*after, row, col, &judgedAt);

@@ -23,8 +23,8 @@ using testing::GameFrame;
 class KeyboardPlayTest : public GameFrame {
 protected:
     const KeyboardPlay& keys() const { return scenario_->keyboard(); }
-    static bool occupied(int row, int col) { return board()->tileAt(row, col)->isOccupied; }
-    static bool previewed(int row, int col) { return board()->tileAt(row, col)->isPreviewed; }
+    static bool occupied(int row, int col) { return board()->boardState().at(row, col).occupied; }
+    static bool previewed(int row, int col) { return board()->boardState().at(row, col).previewed; }
     static int boardTiles() {
         int n = 0;
         for (int row = 0; row < 10; ++row)

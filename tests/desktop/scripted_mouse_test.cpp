@@ -86,7 +86,8 @@ TEST_F(ScriptedMouse, ADragPlacesAPieceOnTheBoard) {
 
     int occupied = 0;
     for (int row = 0; row < kBoardRows; ++row) {
-        for (int col = 0; col < kBoardCols; ++col) occupied += game->tileAt(row, col)->isOccupied ? 1 : 0;
+        for (int col = 0; col < kBoardCols; ++col)
+            occupied += game->boardState().at(row, col).occupied ? 1 : 0;
     }
     EXPECT_EQ(occupied, tiles);
     const auto after = shoot();

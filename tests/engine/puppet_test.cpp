@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/assets.h"
 #include "engine/frame_atlas.h"
@@ -232,6 +234,36 @@ TEST(PuppetLibraryTest, RejectsBadDataAndNamesTheFile) {
     EXPECT_TRUE(library.loadText(file(R"({ "name": "m", "duration": 1 })"), "good.ExportJson"));
     ASSERT_NE(library.find("p"), nullptr);
     EXPECT_NE(library.find("p")->movement("m"), nullptr);
+}
+
+TEST_F(PuppetTest, NotedFilesAreParsedAtTheFirstPuppetThatNeedsThemOrWhenAsked) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lumo-puppets-later";
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& file, const std::string& name) {
+        std::string text = kSpark;
+        text.replace(text.find("\"spark\""), 7, "\"" + name + "\"");
+        std::ofstream(dir / file) << text;
+    };
+    write("ember.ExportJson", "ember");
+    write("flare.ExportJson", "flare");
+    engine::Assets::shared().setSearchPaths({lumo_test::dataDir(), dir.string()});
+
+    PuppetLibrary& library = PuppetLibrary::shared();
+    library.loadLater("ember.ExportJson");
+    library.loadLater("flare.ExportJson");
+    EXPECT_EQ(library.find("ember"), nullptr);  // nothing parsed before it is needed
+
+    Puppet* puppet = Puppet::create("ember");
+    scene->addChild(puppet);
+    puppet->play("Burst");
+    EXPECT_TRUE(puppet->playing());
+    EXPECT_NE(library.find("flare"), nullptr);  // the notes are parsed together, in order
+
+    library.reset();
+    library.loadLater("flare.ExportJson");
+    library.loadPending();
+    EXPECT_NE(library.find("flare"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PuppetLibraryTest, SurvivesCutText) {

@@ -18,8 +18,7 @@ public:
         if (!s.name.empty() && lumo::server::displayNameProblem(s.name)) std::abort();
         return lumo::server::Recorded::New;
     }
-    std::vector<lumo::server::Standing> top(GameJournal::Mode, int) override { return {}; }
-    std::vector<lumo::server::Standing> around(GameJournal::Mode, const std::string&, int) override { return {}; }
+    lumo::server::Board board(GameJournal::Mode, int, const std::string&, int) override { return {}; }
     int schemaVersion() override { return 1; }
 };
 

@@ -74,33 +74,20 @@ struct Placement {
     int col = 0;
 };
 
-/// The marks a fit test leaves, without the scene's redrawing of every empty cell.
-inline void clearFitMarks(LumoBoardScene& scene) {
-    for (LumoGameElement* tile : scene.board) {
-        if (tile != nullptr && !tile->isOccupied) tile->isPreviewed = false;
-    }
-}
-
-inline bool fitsAt(LumoClassicSence& scene, LumoPendingPoint* piece, int row, int col) {
-    return scene.matchTileByRowAndCol(piece, row, col);
-}
-inline bool fitsAt(LumoBombSence& scene, LumoPendingPoint* piece, int row, int col) {
-    return scene.bombMatchTileByRowAndCol(piece, row, col);
-}
-
-/// Every placement the scene's own fit test accepts, tray left to right, cells row by row.
+/// Every placement the board's rules accept on the scene's board, tray left to right, cells
+/// row by row.
 template <class GameScene>
 std::vector<Placement> placements(GameScene& scene) {
     std::vector<Placement> found;
     // The end-of-game test leaves the marks (and the look) of the last fit it found.
     scene.resetTipsTiles();
+    const BoardCells& cells = scene.boardCells();
     for (std::size_t slot = 0; slot < scene.tray.size(); ++slot) {
-        LumoPendingPoint* piece = scene.tray[slot];
+        const BoardRules::Footprint piece = LumoBoardScene::footprintOf(*scene.tray[slot]);
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                const bool fits = fitsAt(scene, piece, row, col);
-                clearFitMarks(scene);
-                if (fits) found.push_back({static_cast<int>(slot), row, col});
+                if (BoardRules::fitAt(cells, piece, row, col).fits)
+                    found.push_back({static_cast<int>(slot), row, col});
             }
         }
     }

@@ -64,10 +64,10 @@ void loadRecords(const Input& in) {
 
 /// A resumed or new game must stand on a whole board with a full tray, whatever the record.
 void requireWholeGame(const LumoBoardScene& scene) {
-    for (const LumoGameElement* tile : scene.board) {
-        if (tile == nullptr) __builtin_trap();
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        if (scene.tileAt(cell / kBoardCols, cell % kBoardCols) == nullptr) __builtin_trap();
     }
-    if (scene.tray.size() != kTraySize) __builtin_trap();
+    if (scene.tray.size() != kTraySize || scene.boardState().tray.count != kTraySize) __builtin_trap();
 }
 
 template <class GameScene>

@@ -134,20 +134,40 @@ protected:
     void drawBoard(const scene_test::Picture& picture) {
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                LumoGameElement* tile = scene->tileAt(row, col);
-                const char cell = picture[static_cast<std::size_t>(row)][col];
-                tile->setMyColor(cell == '.' ? -1 : (cell == '#' ? 3 : cell - '0'));
-                tile->isOccupied = cell != '.';
+                const char c = picture[static_cast<std::size_t>(row)][col];
+                BoardCell cell;
+                if (c != '.') {
+                    cell.recolour(c == '#' ? 3 : c - '0');
+                    cell.occupied = true;
+                }
+                scene->layCell(row, col, cell);
             }
         }
     }
 
+    /// Occupies (row, col) with this colour, as a placed piece leaves it.
+    void fill(int row, int col, int colour) {
+        BoardCell cell;
+        cell.recolour(colour);
+        cell.occupied = true;
+        scene->layCell(row, col, cell);
+    }
+    /// Turns the occupied (row, col) into a bomb showing `count`; its colour stays.
+    void layBomb(int row, int col, int count) {
+        BoardCell cell = scene->boardState().at(row, col);
+        cell.occupied = true;
+        cell.bomb = true;
+        cell.bombCount = count;
+        scene->layCell(row, col, cell);
+    }
+    [[nodiscard]] const BoardCell& cell(int row, int col) const { return scene->boardState().at(row, col); }
+
     /// The board as a picture of '#' (occupied) and '.' (empty).
     [[nodiscard]] std::vector<std::string> occupancy() const {
-        return boardPicture([](const LumoGameElement& t) { return t.isOccupied; });
+        return boardPicture([](const BoardCell& c) { return c.occupied; });
     }
     [[nodiscard]] std::vector<std::string> previewed() const {
-        return boardPicture([](const LumoGameElement& t) { return t.isPreviewed; });
+        return boardPicture([](const BoardCell& c) { return c.previewed; });
     }
     static std::vector<std::string> picture(const scene_test::Picture& rows) {
         std::vector<std::string> out;
@@ -245,7 +265,8 @@ private:
         std::vector<std::string> out;
         for (int row = 0; row < kBoardRows; ++row) {
             std::string line;
-            for (int col = 0; col < kBoardCols; ++col) line += on(*scene->tileAt(row, col)) ? '#' : '.';
+            for (int col = 0; col < kBoardCols; ++col)
+                line += on(scene->boardState().at(row, col)) ? '#' : '.';
             out.push_back(line);
         }
         return out;

@@ -14,8 +14,7 @@ namespace {
 using BoardRules::BoardCells;
 using BoardRules::Footprint;
 
-/// Ten rows of ten characters, row 0 first: '.' free, '#' occupied, 'p' previewed,
-/// 'x' no tile.
+/// Ten rows of ten characters, row 0 first: '.' free, '#' occupied, 'p' previewed.
 using Picture = std::array<const char*, kBoardRows>;
 
 BoardCells cellsOf(const Picture& picture) {
@@ -23,7 +22,9 @@ BoardCells cellsOf(const Picture& picture) {
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
             const char c = picture[static_cast<std::size_t>(row)][col];
-            cells[static_cast<std::size_t>(BoardRules::cellIndex(row, col))] = {c != 'x', c == '#', c == 'p'};
+            BoardCell& cell = cells[static_cast<std::size_t>(BoardRules::cellIndex(row, col))];
+            cell.occupied = c == '#';
+            cell.previewed = c == 'p';
         }
     }
     return cells;
@@ -78,8 +79,6 @@ struct FitCase {
 TEST(BoardRulesTest, TheFitTestMarksTheCellsItWouldFillAndWhatItReachedBeforeFailing) {
     const Picture blockedLowerLeft = {"..........", "..........", "..........", "..........", "..........",
                                       "..........", "....#.....", "..........", "..........", ".........."};
-    const Picture missingTile = {"..........", "..........", "..........", ".....x....", "..........",
-                                 "..........", "..........", "..........", "..........", ".........."};
     const Picture previewedAnchor = {"..........", "..........", "p.........", "..........", "..........",
                                      "..........", "..........", "..........", "..........", ".........."};
     const FitCase cases[] = {
@@ -106,13 +105,6 @@ TEST(BoardRulesTest, TheFitTestMarksTheCellsItWouldFillAndWhatItReachedBeforeFai
          4,
          false,
          {at(5, 4), at(5, 5), at(6, 5)}},
-        {"a square over a cell without a tile",
-         missingTile,
-         &kSquare2,
-         2,
-         4,
-         false,
-         {at(2, 4), at(2, 5), at(3, 4)}},
         {"an anchor off the board", kEmpty, &kSingle, -1, 4, false, {}},
     };
     for (const FitCase& c : cases) {
@@ -143,8 +135,6 @@ TEST(BoardRulesTest, TheSearchFindsTheFirstFitRowByRowOrLeavesTheMarksOfTheLastC
                                   ".#.#.#.#.#", "#.#.#.#.#.", ".#.#.#.#.#", "#.#.#.#.#.", ".#.#.#.#.."};
     const Picture stalePreview = {"##########", "p.........", "..........", "..........", "..........",
                                   "..........", "..........", "..........", "..........", ".........."};
-    const Picture noTiles = {"xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx",
-                             "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx"};
     const SearchCase cases[] = {
         {"an empty board", kEmpty, &kSingle, at(0, 0), {at(0, 0)}},
         {"the one free cell", oneHole, &kSingle, at(5, 5), {at(5, 5)}},
@@ -152,7 +142,6 @@ TEST(BoardRulesTest, TheSearchFindsTheFirstFitRowByRowOrLeavesTheMarksOfTheLastC
         // The last cell tried is (9, 9): free, and its right neighbour is off the board.
         {"a checkerboard with a free corner", checkerboard, &kSquare2, std::nullopt, {at(9, 9)}},
         {"a preview left on an empty cell", stalePreview, &kSingle, at(1, 0), {at(1, 0)}},
-        {"a board without tiles", noTiles, &kSingle, std::nullopt, {}},
     };
     for (const SearchCase& c : cases) {
         const BoardRules::Search search = BoardRules::findFit(cellsOf(c.board), c.shape->footprint);
@@ -179,8 +168,6 @@ TEST(BoardRulesTest, FullLinesAreRowsThenColumnsWithEachCellOnce) {
                           "..........", "..........", "..........", "..........", ".........."};
     const Picture row0AndColumn0 = {"##########", "#.........", "#.........", "#.........", "#.........",
                                     "#.........", "#.........", "#.........", "#.........", "#........."};
-    const Picture rowWithoutATile = {"..........", "..........", "#####x####", "..........", "..........",
-                                     "..........", "..........", "..........", "..........", ".........."};
     const Picture previewedIsNotFilled = {"#########p", "..........", "..........", "..........",
                                           "..........", "..........", "..........", "..........",
                                           "..........", ".........."};
@@ -190,12 +177,10 @@ TEST(BoardRulesTest, FullLinesAreRowsThenColumnsWithEachCellOnce) {
         {"an empty board", kEmpty, 0, {}},
         {"row 4", row4, 1, rowCells(4)},
         {"row 0 and column 0 share their corner", row0AndColumn0, 2, rowThenColumn},
-        {"a row with a cell without a tile", rowWithoutATile, 0, {}},
         {"a row whose last cell is only previewed", previewedIsNotFilled, 0, {}},
     };
     for (const LinesCase& c : cases) {
-        const BoardRules::FullLines lines =
-            BoardRules::findFullLines(cellsOf(c.board), BoardRules::everyCell());
+        const BoardRules::FullLines lines = BoardRules::findFullLines(cellsOf(c.board));
         EXPECT_EQ(lines.count, c.count) << c.name;
         EXPECT_EQ(cellsIn(lines.cells), c.cells) << c.name;
     }
@@ -204,19 +189,9 @@ TEST(BoardRulesTest, FullLinesAreRowsThenColumnsWithEachCellOnce) {
 TEST(BoardRulesTest, AFullBoardIsTwentyLinesOfAHundredCells) {
     const Picture full = {"##########", "##########", "##########", "##########", "##########",
                           "##########", "##########", "##########", "##########", "##########"};
-    const BoardRules::FullLines lines = BoardRules::findFullLines(cellsOf(full), BoardRules::everyCell());
+    const BoardRules::FullLines lines = BoardRules::findFullLines(cellsOf(full));
     EXPECT_EQ(lines.count, 20);
     EXPECT_EQ(lines.cells.count, kBoardCells);
-}
-
-TEST(BoardRulesTest, ALineLooksOnlyAtTheCellsTheMaskHas) {
-    const Picture gap = {"....x.....", "..........", "..........", "..........", "..........",
-                         "..........", "..........", "..........", "..........", "####.#####"};
-    BoardRules::CellMask mask = BoardRules::everyCell();
-    mask[9][4] = 0;
-    const BoardRules::FullLines lines = BoardRules::findFullLines(cellsOf(gap), mask);
-    EXPECT_EQ(lines.count, 1);
-    EXPECT_EQ(lines.cells.count, 9);
 }
 
 TEST(BoardRulesTest, AMoveScoresTenPerTileAndAGrowingBonusPerLine) {

@@ -1,9 +1,10 @@
-// The board tile: its colour layers and the bomb's countdown.
+// The board tile, the picture of a cell: its colour layers and the bomb's countdown.
 #include <climits>
 #include <string>
 
 #include "GameTestFixture.h"
 #include "board/LumoGameElement.h"
+#include "model/BoardState.h"
 
 namespace {
 
@@ -38,30 +39,22 @@ TEST_F(BoardTileTest, ANewTileIsAnEmptyCell) {
     EXPECT_EQ(tile->imageName(), "shadow.png");
     EXPECT_EQ(tile->getRow(), 4);
     EXPECT_EQ(tile->getCol(), 7);
-    EXPECT_EQ(tile->colour, -1);
-    EXPECT_FALSE(tile->isBomb || tile->isOccupied || tile->isPreviewed);
     EXPECT_TRUE(tile->children().empty());
 }
 
-TEST_F(BoardTileTest, ColoursMapToNineFramesOnALayer) {
-    const struct {
-        int colour;
-        int stored;
-    } cases[] = {{0, 0}, {5, 5}, {8, 8}, {9, 6}, {10, 7}, {11, 8}, {12, 8}, {INT_MAX, 8}};
-    for (const auto& c : cases) {
+TEST_F(BoardTileTest, AFrameIsShownOnALayer) {
+    for (const int frame : {0, 5, 8}) {
         tile->setMyColor(-1);
         tile->setOrder(7);
-        tile->setMyColor(c.colour);
-        EXPECT_EQ(tile->colour, c.stored) << c.colour;
+        tile->setMyColor(frame);
         EXPECT_EQ(tile->order(), 1);
         ASSERT_NE(tile->getColourLayer(), nullptr);
-        EXPECT_EQ(tile->getColourLayer()->imageName(), tileFrameName(c.stored));
+        EXPECT_EQ(tile->getColourLayer()->imageName(), tileFrameName(frame));
         EXPECT_EQ(tile->getColourLayer()->order(), 100);
         EXPECT_EQ(tile->getColourLayer()->anchor(), (engine::Vec2{0.0f, 0.0f}));
         EXPECT_EQ(tile->getColourLayer()->position(), (engine::Vec2{0.0f, 0.0f}));
     }
     tile->setMyColor(-1);
-    EXPECT_EQ(tile->colour, -1);
     EXPECT_TRUE(tile->children().empty());
     EXPECT_EQ(tile->getColourLayer(), nullptr);
 }
@@ -86,21 +79,16 @@ TEST_F(BoardTileTest, OpacityWithoutAColourLayerDoesNothing) {
     tile->setChildOpacity(90.0f);
     EXPECT_EQ(tile->opacity(), 255);
     tile->setMyColor(2);
-    tile->changeToBomb();
+    tile->changeToBomb(9);
     tile->setChildOpacity(10.0f);  // the bomb dropped the layer: nothing may point at it
     EXPECT_EQ(tile->getColourLayer(), nullptr);
 }
 
-TEST_F(BoardTileTest, ANewBombShowsNine) {
+TEST_F(BoardTileTest, ANewBombShowsItsCountInPlaceOfTheColour) {
     tile->setMyColor(4);
-    tile->isOccupied = true;
-    tile->changeToBomb();
+    tile->changeToBomb(9);
 
-    EXPECT_TRUE(tile->isBomb);
-    EXPECT_EQ(tile->bombCount, 9);
     EXPECT_EQ(tile->order(), 10);
-    EXPECT_EQ(tile->colour, 4) << "the colour stays for the saved record";
-    EXPECT_TRUE(tile->isOccupied);
     ASSERT_EQ(tile->children().size(), 2u);
     engine::Puppet* bomb = tile->getBombArmature();
     engine::ui::DigitLabel* label = tile->getCountLabel();
@@ -127,10 +115,15 @@ TEST_F(BoardTileTest, CountingDownWarnsAtThreeAndExplodesAtZero) {
         {3, "Animation2", true, 0}, {2, "Animation2", true, 0}, {1, "Animation2", true, 0},
         {0, "Animation3", false, 1}, {-1, "Animation3", false, 1},
     };
-    tile->changeToBomb();
+    // As the scene counts a bomb down: the cell, then its picture.
+    BoardCell cell;
+    cell.becomeBomb();
+    tile->changeToBomb(cell.bombCount);
     for (const CountdownStep& step : steps) {
-        while (tile->bombCount > step.count) tile->subBombCount();
-        EXPECT_EQ(tile->bombCount, step.count);
+        while (cell.bombCount > step.count) {
+            cell.countDown();
+            tile->setBombCount(cell.bombCount);
+        }
         EXPECT_EQ(tile->getBombArmature()->currentMovement(), step.movement) << step.count;
         EXPECT_EQ(tile->getCountLabel()->text(), std::to_string(step.count));
         EXPECT_EQ(tile->getCountLabel()->visible(), step.labelShown) << step.count;
@@ -151,9 +144,8 @@ TEST_F(BoardTileTest, ARestoredCountWarnsOnlyWhenItIsExactlyThree) {
         {0, "Animation3", false, true}, {-1, "Animation3", false, true}, {INT_MIN, "Animation3", false, true},
     };
     for (const RestoreCase& c : cases) {
-        tile->changeToBomb();
+        tile->changeToBomb(9);
         tile->setBombCount(c.count);
-        EXPECT_EQ(tile->bombCount, c.count);
         EXPECT_EQ(tile->getBombArmature()->currentMovement(), c.movement) << c.count;
         EXPECT_EQ(tile->getCountLabel()->visible(), c.labelShown) << c.count;
         EXPECT_EQ(bombSounds(), c.sound ? 1 : 0) << c.count;
@@ -162,24 +154,15 @@ TEST_F(BoardTileTest, ARestoredCountWarnsOnlyWhenItIsExactlyThree) {
 
 TEST_F(BoardTileTest, TheExplosionSoundHonoursTheSoundSwitch) {
     GameManage::shared().SoundOn = false;
-    tile->changeToBomb();
+    tile->changeToBomb(9);
     tile->setBombCount(0);
     EXPECT_EQ(bombSounds(), 0);
     EXPECT_EQ(tile->getBombArmature()->currentMovement(), "Animation3");
 }
 
-TEST_F(BoardTileTest, CountingDownFromTheLowestValueDoesNotWrap) {
-    tile->changeToBomb();
-    tile->setBombCount(INT_MIN);
-    tile->subBombCount();
-    EXPECT_EQ(tile->bombCount, INT_MIN);
-    EXPECT_FALSE(tile->getCountLabel()->visible());
-}
-
 TEST_F(BoardTileTest, RecolouringABombKeepsItsPartsUntilEmptied) {
-    tile->changeToBomb();
+    tile->changeToBomb(9);
     tile->setMyColor(6);
-    EXPECT_FALSE(tile->isBomb);
     EXPECT_EQ(tile->order(), 1);
     EXPECT_NE(tile->getBombArmature(), nullptr);
     EXPECT_NE(tile->getCountLabel(), nullptr);
@@ -191,10 +174,9 @@ TEST_F(BoardTileTest, RecolouringABombKeepsItsPartsUntilEmptied) {
     EXPECT_EQ(tile->getCountLabel(), nullptr);
 }
 
-TEST_F(BoardTileTest, ATileThatNeverBecameABombOnlyKeepsTheCount) {
+TEST_F(BoardTileTest, ATileThatShowsNoBombShowsNoCount) {
     tile->setBombCount(0);
-    tile->subBombCount();
-    EXPECT_EQ(tile->bombCount, -1);
+    tile->setBombCount(-1);
     EXPECT_EQ(bombSounds(), 0);
     EXPECT_TRUE(tile->children().empty());
 }

@@ -34,11 +34,8 @@ protected:
     }
     /// Turns (row, col) into an occupied bomb showing `count`.
     void bombAt(int row, int col, int count) {
-        LumoGameElement* tile = scene->tileAt(row, col);
-        tile->setMyColor(3);
-        tile->isOccupied = true;
-        tile->changeToBomb();
-        tile->setBombCount(count);
+        fill(row, col, 3);
+        layBomb(row, col, count);
     }
     /// One move with a single tile onto (row, col), from a tray of singles, and the time
     /// for its end-of-game test.
@@ -46,14 +43,21 @@ protected:
         deal(kSingle, kSingle, kSingle);
         drag(0, row, col);
     }
-    [[nodiscard]] std::vector<LumoGameElement*> bombs() const {
-        std::vector<LumoGameElement*> found;
-        for (LumoGameElement* tile : scene->board) {
-            if (tile->isBomb) found.push_back(tile);
+    /// The bombs' cells, row-major.
+    [[nodiscard]] std::vector<int> bombs() const {
+        std::vector<int> found;
+        for (int i = 0; i < kBoardCells; ++i) {
+            if (scene->boardCells()[static_cast<std::size_t>(i)].bomb) found.push_back(i);
         }
         return found;
     }
-    [[nodiscard]] int countOf(int row, int col) const { return scene->tileAt(row, col)->bombCount; }
+    [[nodiscard]] int countOf(int row, int col) const { return cell(row, col).bombCount; }
+    [[nodiscard]] LumoGameElement* tileOf(int i) const {
+        return scene->tileAt(i / kBoardCols, i % kBoardCols);
+    }
+    [[nodiscard]] const BoardCell& cellOf(int i) const {
+        return scene->boardCells()[static_cast<std::size_t>(i)];
+    }
 };
 
 TEST_F(BombCountdownTest, TheFirstBombComesAtTheFifthMoveWithoutALine) {
@@ -75,16 +79,16 @@ TEST_F(BombCountdownTest, TheFirstBombComesAtTheFifthMoveWithoutALine) {
         EXPECT_EQ(bombs().size(), i + 1 < std::size(moves) ? 0u : 1u);
     }
     // The bomb lies on a filled cell and shows 9 for the rest of the move that made it.
-    const std::vector<LumoGameElement*> made = bombs();
+    const std::vector<int> made = bombs();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_TRUE(made[0]->isOccupied);
-    EXPECT_EQ(made[0]->bombCount, 9);
-    EXPECT_EQ(made[0]->getCountLabel()->text(), "9");
-    EXPECT_EQ(made[0]->getBombArmature()->currentMovement(), "Animation1");
-    EXPECT_EQ(made[0]->order(), 10) << "drawn above the ordinary tiles";
+    EXPECT_TRUE(cellOf(made[0]).occupied);
+    EXPECT_EQ(cellOf(made[0]).bombCount, 9);
+    EXPECT_EQ(tileOf(made[0])->getCountLabel()->text(), "9");
+    EXPECT_EQ(tileOf(made[0])->getBombArmature()->currentMovement(), "Animation1");
+    EXPECT_EQ(tileOf(made[0])->order(), 10) << "drawn above the ordinary tiles";
 
     placeSingle(2, 0);
-    EXPECT_EQ(made[0]->bombCount, 8) << "counted from the next move without a line";
+    EXPECT_EQ(cellOf(made[0]).bombCount, 8) << "counted from the next move without a line";
 }
 
 TEST_F(BombCountdownTest, EveryMoveWithoutALineCountsEveryBombAndALineMoveCountsNone) {
@@ -111,7 +115,7 @@ TEST_F(BombCountdownTest, ABombInACompletedLineGoesWithItAndNothingExplodes) {
     bombAt(0, 0, 1);
     placeSingle(9, 9);
     const LumoGameElement* cleared = scene->tileAt(9, 4);
-    EXPECT_FALSE(cleared->isBomb || cleared->isOccupied);
+    EXPECT_FALSE(cell(9, 4).bomb || cell(9, 4).occupied);
     EXPECT_EQ(cleared->getBombArmature(), nullptr);
     EXPECT_EQ(cleared->getCountLabel(), nullptr);
     EXPECT_EQ(countOf(0, 0), 1) << "a line move counts no bomb down";
@@ -137,7 +141,7 @@ TEST_F(BombCountdownTest, ADrawTakesOneRandomFilledCellWithOneRandCall) {
         scene->randBomb();
         const auto [row, col] = filled[static_cast<std::size_t>(first) % std::size(filled)];
         ASSERT_EQ(bombs().size(), 1u);
-        EXPECT_TRUE(scene->tileAt(row, col)->isBomb);
+        EXPECT_TRUE(cell(row, col).bomb);
         EXPECT_EQ(scene->movesSinceBomb, 0);
         EXPECT_EQ(GameRandom::next(), second) << "the draw takes one random number";
     }
@@ -150,7 +154,7 @@ TEST_F(BombCountdownTest, ABombChosenAgainStartsOverAtNine) {
     scene->randBomb();
     ASSERT_EQ(bombs().size(), 1u);
     const LumoGameElement* again = scene->tileAt(3, 3);
-    EXPECT_EQ(again->bombCount, 9);
+    EXPECT_EQ(cell(3, 3).bombCount, 9);
     EXPECT_EQ(again->getCountLabel()->text(), "9");
     EXPECT_TRUE(again->getCountLabel()->visible());
     EXPECT_EQ(again->getBombArmature()->currentMovement(), "Animation1");
@@ -192,7 +196,7 @@ TEST_P(BombExplosionTest, TheLastCountShakesTheSceneAndThenOffersOrEnds) {
     for (const auto& [shown, movement] : countdown) {
         placeSingle(0, col);
         col += 2;
-        EXPECT_EQ(bomb->bombCount, shown);
+        EXPECT_EQ(countOf(5, 5), shown);
         EXPECT_EQ(bomb->getBombArmature()->currentMovement(), movement);
     }
     EXPECT_EQ(count(takeSounds(), "bomb.mp3"), 0);
@@ -202,7 +206,7 @@ TEST_P(BombExplosionTest, TheLastCountShakesTheSceneAndThenOffersOrEnds) {
     EXPECT_EQ(count(takeSounds(), "bomb.mp3"), 1);
     EXPECT_EQ(bomb->getBombArmature()->currentMovement(), "Animation3");
     EXPECT_FALSE(bomb->getCountLabel()->visible());
-    EXPECT_TRUE(bomb->isBomb && bomb->isOccupied) << "the bomb stays where it went off";
+    EXPECT_TRUE(cell(5, 5).bomb && cell(5, 5).occupied) << "the bomb stays where it went off";
     EXPECT_TRUE(scene->isBusy) << "input is locked at once";
 
     // Ten jolts of 0.04 s by fixed offsets; the scene ends where it started.
@@ -225,8 +229,8 @@ TEST_P(BombExplosionTest, TheLastCountShakesTheSceneAndThenOffersOrEnds) {
         EXPECT_EQ(storeOnDisk().getInt("hasShowBombShipin", 0), 1);
         EXPECT_EQ(storeOnDisk().getInt("hasShowShipin", -1), -1) << "the Classic setting is not touched";
     } else {
-        EXPECT_EQ(GameManage::shared().TotalScore, scene->score);
-        EXPECT_EQ(GameManage::shared().playerData.bombMaxScore, scene->score);
+        EXPECT_EQ(GameManage::shared().TotalScore, scene->score());
+        EXPECT_EQ(GameManage::shared().playerData.bombMaxScore, scene->score());
         EXPECT_EQ(GameManage::shared().playerData.maxScore, 99999);
         seconds(2.6f);
         EXPECT_EQ(childrenAt<LumoEndSence>(1000).size(), 1u);
@@ -271,9 +275,9 @@ TEST_F(BombCountdownTest, TheRewardClearsEveryBombWhereverItIsAndTheCross) {
     EXPECT_TRUE(bombs().empty());
     EXPECT_EQ(occupancy(), picture({".#........", "..........", "..........", "..........", "..........",
                                     "..........", "..........", "..........", "..........", "#.......#."}));
-    for (const LumoGameElement* tile : scene->board) {
-        if (!tile->isOccupied) {
-            EXPECT_EQ(tile->getBombArmature(), nullptr);
+    for (int i = 0; i < kBoardCells; ++i) {
+        if (!cellOf(i).occupied) {
+            EXPECT_EQ(tileOf(i)->getBombArmature(), nullptr);
         }
     }
     EXPECT_EQ(count(takeSounds(), "Explode.mp3"), 1);
@@ -293,7 +297,7 @@ TEST_F(BombCountdownTest, AfterTheRewardOfAnExplosionPlayGoesOn) {
     EXPECT_TRUE(bombs().empty());
     EXPECT_FALSE(scene->isBusy);
     placeSingle(7, 7);
-    EXPECT_TRUE(scene->tileAt(7, 7)->isOccupied);
+    EXPECT_TRUE(cell(7, 7).occupied);
     EXPECT_EQ(count(takeSounds(), "GameOver.mp3"), 0);
 }
 

@@ -42,7 +42,7 @@ protected:
     }
     [[nodiscard]] int bombCount() const {
         int n = 0;
-        for (const LumoGameElement* tile : scene->board) n += tile->isBomb ? 1 : 0;
+        for (const BoardCell& c : scene->boardCells()) n += c.bomb ? 1 : 0;
         return n;
     }
     static const BombCell& saved(int row, int col) {
@@ -61,12 +61,8 @@ TEST_F(BombSaveTest, AMoveIsSavedWithItsBombsAndResumedAsItStood) {
     openScene();
     drawBoard({"..........", "..5.......", "..........", "..........", "..........", "..........",
                "..........", ".......2..", "..........", ".........."});
-    for (const auto& [row, col, count] : {std::tuple{1, 2, 6}, std::tuple{7, 7, 3}}) {
-        scene->tileAt(row, col)->changeToBomb();
-        scene->tileAt(row, col)->setBombCount(count);
-    }
-    scene->tileAt(4, 6)->setMyColor(4);
-    scene->tileAt(4, 6)->isOccupied = true;
+    for (const auto& [row, col, count] : {std::tuple{1, 2, 6}, std::tuple{7, 7, 3}}) layBomb(row, col, count);
+    fill(4, 6, 4);
     scene->movesSinceBomb = 3;
     placeSingle(0, 0);
 
@@ -87,15 +83,15 @@ TEST_F(BombSaveTest, AMoveIsSavedWithItsBombsAndResumedAsItStood) {
     openScene();
     const LumoGameElement* first = scene->tileAt(1, 2);
     const LumoGameElement* second = scene->tileAt(7, 7);
-    ASSERT_TRUE(first->isBomb && second->isBomb && first->isOccupied && second->isOccupied);
+    ASSERT_TRUE(cell(1, 2).bomb && cell(7, 7).bomb && cell(1, 2).occupied && cell(7, 7).occupied);
     EXPECT_EQ(first->getCountLabel()->text(), "5");
     EXPECT_EQ(second->getCountLabel()->text(), "2");
     EXPECT_EQ(second->getBombArmature()->currentMovement(), "Animation1")
         << "the warning starts only when a count becomes 3";
     EXPECT_EQ(bombCount(), 2);
-    EXPECT_EQ(scene->tileAt(4, 6)->colour, 4);
-    EXPECT_TRUE(scene->tileAt(0, 0)->isOccupied);
-    EXPECT_EQ(scene->score, 10);
+    EXPECT_EQ(cell(4, 6).colour, 4);
+    EXPECT_TRUE(cell(0, 0).occupied);
+    EXPECT_EQ(scene->score(), 10);
     EXPECT_EQ(scene->shownScore, 10) << "a resumed score is shown at once";
     EXPECT_EQ(scene->movesSinceBomb, 4);
     std::vector<std::pair<int, int>> resumedTray;
@@ -128,8 +124,8 @@ TEST_P(BombRestoredCountTest, ARestoredBombShowsItsCountAndNeverShakes) {
     store({{44, {kBombColour, 1, c.count}}}, 0, 1);
     openScene();
     const LumoGameElement* bomb = scene->tileAt(4, 4);
-    ASSERT_TRUE(bomb->isBomb && bomb->isOccupied);
-    EXPECT_EQ(bomb->bombCount, c.count);
+    ASSERT_TRUE(cell(4, 4).bomb && cell(4, 4).occupied);
+    EXPECT_EQ(cell(4, 4).bombCount, c.count);
     EXPECT_EQ(bomb->getBombArmature()->currentMovement(), c.movement);
     EXPECT_EQ(bomb->getCountLabel()->visible(), c.labelShown);
     if (c.labelShown) {
@@ -164,13 +160,13 @@ TEST_F(BombSaveTest, OnlyABombWritesMoreThanTheColourOfItsCell) {
           20, 1);
     openScene();
     const LumoGameElement* twelve = scene->tileAt(0, 0);
-    EXPECT_FALSE(twelve->isBomb);
-    EXPECT_TRUE(twelve->isOccupied);
-    EXPECT_EQ(twelve->colour, 8);
+    EXPECT_FALSE(cell(0, 0).bomb);
+    EXPECT_TRUE(cell(0, 0).occupied);
+    EXPECT_EQ(cell(0, 0).colour, 8);
     EXPECT_EQ(twelve->getColourLayer()->imageName(), "s8.png");
-    EXPECT_FALSE(scene->tileAt(0, 1)->isBomb);
-    EXPECT_EQ(scene->tileAt(0, 1)->colour, 3);
-    EXPECT_FALSE(scene->tileAt(0, 2)->isOccupied);
+    EXPECT_FALSE(cell(0, 1).bomb);
+    EXPECT_EQ(cell(0, 1).colour, 3);
+    EXPECT_FALSE(cell(0, 2).occupied);
     EXPECT_EQ(bombCount(), 0);
 
     placeSingle(5, 5);
@@ -194,7 +190,7 @@ TEST_F(BombSaveTest, ABombThatWentOffComesBackAndGoesOffAgainAtTheNextMoveWithou
     takeSounds();
 
     placeSingle(0, 0);
-    EXPECT_EQ(scene->tileAt(4, 4)->bombCount, -1);
+    EXPECT_EQ(cell(4, 4).bombCount, -1);
     EXPECT_EQ(count(takeSounds(), "bomb.mp3"), 1);
     EXPECT_TRUE(scene->isShaking());
     seconds(0.45f);
@@ -221,13 +217,13 @@ TEST_P(BombExtremeValuesTest, CountsAtTheEndsOfTheRangeResumeAndPlayOnWithoutWra
     launch();
     store({{44, {kBombColour, 1, c.savedCount}}}, 10, c.savedMoves);
     openScene();
-    ASSERT_TRUE(scene->tileAt(4, 4)->isBomb);
+    ASSERT_TRUE(cell(4, 4).bomb);
     EXPECT_EQ(scene->movesSinceBomb, c.savedMoves);
     seconds(0.5f);
     ASSERT_FALSE(scene->isBusy);
 
     placeSingle(0, 0);
-    EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove);
+    EXPECT_EQ(cell(4, 4).bombCount, c.countAfterMove);
     EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove);
     EXPECT_EQ(bombCount(), 1) << "no draw: the count is not a multiple of 5";
     EXPECT_EQ(scene->isShaking(), c.explodes);
@@ -236,7 +232,7 @@ TEST_P(BombExtremeValuesTest, CountsAtTheEndsOfTheRangeResumeAndPlayOnWithoutWra
     EXPECT_EQ(GameManage::shared().playerBombMatrixData.movesSinceBomb, c.movesAfterMove);
     if (!c.explodes) {
         placeSingle(0, 2);
-        EXPECT_EQ(scene->tileAt(4, 4)->bombCount, c.countAfterMove - 1);
+        EXPECT_EQ(cell(4, 4).bombCount, c.countAfterMove - 1);
         EXPECT_EQ(scene->movesSinceBomb, c.movesAfterMove + 1) << "the count goes on";
     }
 }

@@ -50,9 +50,10 @@ TEST_F(BombSceneTest, AFreshSceneShowsTheBombBestAndAsksForNoVideo) {
 
     EXPECT_EQ(gEnvObj().bombScene, scene);
     EXPECT_EQ(gEnvObj().classicScene, nullptr);
-    for (const LumoGameElement* tile : scene->board) {
-        ASSERT_NE(tile, nullptr);
-        EXPECT_TRUE(!tile->isOccupied && !tile->isBomb && tile->colour == -1);
+    for (int i = 0; i < kBoardCells; ++i) {
+        ASSERT_NE(scene->tileAt(i / kBoardCols, i % kBoardCols), nullptr);
+        const BoardCell& c = scene->boardCells()[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(!c.occupied && !c.bomb && c.colour == -1);
     }
     EXPECT_EQ(scene->curScoreLabel->text(), "0");
     EXPECT_EQ(scene->bestScoreLabel->text(), "4321");
@@ -93,7 +94,7 @@ TEST_F(BombSceneTest, TheDragUsesTheBombScenesOwnTouch) {
     EXPECT_EQ(LumoClassicSence::activeTouchId(), 9);
     moveAnchorToCell(2, 2, 4);
     release(4);
-    EXPECT_TRUE(scene->tileAt(2, 2)->isOccupied);
+    EXPECT_TRUE(cell(2, 2).occupied);
     EXPECT_EQ(LumoBombSence::activeTouchId(), -1);
     EXPECT_EQ(LumoClassicSence::activeTouchId(), 9);
 }
@@ -133,10 +134,10 @@ TEST_F(BombSceneTest, EachModeResumesItsOwnRecordAndLeavesTheOtherAlone) {
     GameManage::saveData();
 
     openScene();
-    EXPECT_EQ(scene->score, 90);
+    EXPECT_EQ(scene->score(), 90);
     EXPECT_EQ(scene->movesSinceBomb, 2);
-    EXPECT_TRUE(scene->tileAt(9, 9)->isBomb);
-    EXPECT_FALSE(scene->tileAt(0, 0)->isOccupied) << "the Classic board is not the Bomb one";
+    EXPECT_TRUE(cell(9, 9).bomb);
+    EXPECT_FALSE(cell(0, 0).occupied) << "the Classic board is not the Bomb one";
     deal(kSingle, kSingle, kSingle);
     drag(0, 2, 2);
     EXPECT_EQ(GameManage::shared().playerBombMatrixData.score, 100);
@@ -150,9 +151,9 @@ TEST_F(BombSceneTest, EachModeResumesItsOwnRecordAndLeavesTheOtherAlone) {
     engine::Stage::shared().runScene(holder);
     scene = nullptr;
     frames(1);
-    EXPECT_EQ(classicScene->score, 70);
-    EXPECT_TRUE(classicScene->tileAt(0, 0)->isOccupied);
-    EXPECT_FALSE(classicScene->tileAt(9, 9)->isOccupied);
+    EXPECT_EQ(classicScene->score(), 70);
+    EXPECT_TRUE(classicScene->boardState().at(0, 0).occupied);
+    EXPECT_FALSE(classicScene->boardState().at(9, 9).occupied);
     EXPECT_EQ(bytesOf(GameManage::shared().playerBombMatrixData), bytesOf(bombSaved));
 }
 
@@ -172,7 +173,7 @@ TEST_F(BombSceneTest, TheEndRaisesTheBestBombScoreOnly) {
         deal(kSingle, kSingle, kSingle);
         drag(0, 0, 0);
         ASSERT_TRUE(GameManage::validBombMatrixData());
-        scene->score = c.score;
+        scene->setScore(c.score);
         scene->showGameOver();
         EXPECT_EQ(GameManage::shared().TotalScore, c.score);
         EXPECT_EQ(GameManage::shared().playerData.bombMaxScore, c.bestAfter);
@@ -209,10 +210,10 @@ TEST_F(BombSceneTest, ThePauseDialogRestartsTheBombSceneItIsOnWhicheverModeTheMe
     LumoPauseSence* pause = LumoPauseSence::create();
     scene->addChild(pause, 1000);
     pause->onBtnRestart(nullptr, engine::ui::TouchEvent::Ended);
-    EXPECT_TRUE(scene->tileAt(4, 4)->isOccupied);  // a quarter of a second later
+    EXPECT_TRUE(cell(4, 4).occupied);  // a quarter of a second later
     seconds(0.3f);
-    EXPECT_FALSE(scene->tileAt(4, 4)->isOccupied);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_FALSE(cell(4, 4).occupied);
+    EXPECT_EQ(scene->score(), 0);
     EXPECT_EQ(scene->movesSinceBomb, 0);
     EXPECT_FALSE(GameManage::validBombMatrixData());
 }

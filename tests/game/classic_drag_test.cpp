@@ -18,24 +18,24 @@ protected:
         takeSounds();
     }
 
-    [[nodiscard]] Cells cellsWhere(bool (*on)(const LumoGameElement&)) const {
+    [[nodiscard]] Cells cellsWhere(bool (*on)(const BoardCell&)) const {
         Cells found;
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                if (on(*scene->tileAt(row, col))) found.insert({row, col});
+                if (on(cell(row, col))) found.insert({row, col});
             }
         }
         return found;
     }
     [[nodiscard]] Cells occupied() const {
-        return cellsWhere([](const LumoGameElement& t) { return t.isOccupied; });
+        return cellsWhere([](const BoardCell& c) { return c.occupied; });
     }
     [[nodiscard]] Cells previewedCells() const {
-        return cellsWhere([](const LumoGameElement& t) { return t.isPreviewed; });
+        return cellsWhere([](const BoardCell& c) { return c.previewed; });
     }
     /// Empty cells that still show a colour.
     [[nodiscard]] Cells colouredEmptyCells() const {
-        return cellsWhere([](const LumoGameElement& t) { return !t.isOccupied && t.colour != -1; });
+        return cellsWhere([](const BoardCell& c) { return !c.occupied && c.colour != -1; });
     }
 };
 
@@ -54,10 +54,7 @@ class ClassicDropTest : public ClassicDragTest, public ::testing::WithParamInter
 
 TEST_P(ClassicDropTest, DropFillsExactlyTheShapesCellsOrNothing) {
     const DropCase& c = GetParam();
-    for (const auto& [row, col] : c.before) {
-        scene->tileAt(row, col)->setMyColor(2);
-        scene->tileAt(row, col)->isOccupied = true;
-    }
+    for (const auto& [row, col] : c.before) fill(row, col, 2);
     deal(c.shape, scene_test::kSingle, scene_test::kSingle);
     LumoPendingPoint* piece = scene->tray[0];
 
@@ -67,7 +64,7 @@ TEST_P(ClassicDropTest, DropFillsExactlyTheShapesCellsOrNothing) {
     expected.insert(c.filled.begin(), c.filled.end());
     EXPECT_EQ(occupied(), expected);
     EXPECT_TRUE(previewedCells().empty()) << "no cell stays previewed after a drop";
-    for (const auto& [row, col] : c.filled) EXPECT_EQ(scene->tileAt(row, col)->colour, c.shape.first);
+    for (const auto& [row, col] : c.filled) EXPECT_EQ(cell(row, col).colour, c.shape.first);
 
     const std::vector<std::string> sounds = takeSounds();
     EXPECT_EQ(count(sounds, "Move-Success.mp3"), shouldFit ? 1 : 0);
@@ -131,7 +128,7 @@ TEST_F(ClassicDragTest, PreviewFollowsTheAnchorCellAndClearsBehindIt) {
     moveAnchorToCell(2, 2);
     EXPECT_EQ(previewedCells(), (Cells{{2, 2}, {2, 3}, {3, 2}, {3, 3}}));
     const LumoGameElement* previewTile = scene->tileAt(3, 3);
-    EXPECT_EQ(previewTile->colour, scene_test::kSquare2.first);
+    EXPECT_EQ(cell(3, 3).colour, scene_test::kSquare2.first);
     ASSERT_NE(previewTile->getColourLayer(), nullptr);
     EXPECT_EQ(previewTile->getColourLayer()->opacity(), 90);
 
@@ -154,8 +151,7 @@ TEST_F(ClassicDragTest, PreviewFollowsTheAnchorCellAndClearsBehindIt) {
 }
 
 TEST_F(ClassicDragTest, ANewDragOnTheLastPreviewedCellShowsNoPreviewUntilItMoves) {
-    scene->tileAt(5, 5)->setMyColor(2);
-    scene->tileAt(5, 5)->isOccupied = true;
+    fill(5, 5, 2);
     deal(scene_test::kSquare2, scene_test::kSingle, scene_test::kSingle);
     drag(0, 4, 4);  // covers (5, 5): fails, and leaves (4, 4) as the last cell looked at
     ASSERT_EQ(occupied(), (Cells{{5, 5}}));

@@ -39,10 +39,7 @@ protected:
     }
     /// Every cell of the board occupied, the cross of rows 3-4 and columns 3-5 included.
     void fillBoard() {
-        for (LumoGameElement* tile : scene->board) {
-            tile->setMyColor(4);
-            tile->isOccupied = true;
-        }
+        for (int i = 0; i < kBoardCells; ++i) fill(i / kBoardCols, i % kBoardCols, 4);
     }
 
     engine::FakeJava* java = nullptr;
@@ -135,7 +132,7 @@ TEST_P(ClassicEndSequenceTest, DeadEndWithoutVideoResetsTheRecordAndShowsTheDial
     GameManage::shared().playerData.maxScore = c.bestBefore;
     drawBoard(kChequered);
     deal(scene_test::kSquare2, scene_test::kSquare2, scene_test::kSquare3);
-    scene->score = c.score;
+    scene->setScore(c.score);
     scene->saveMatrixData();
     ASSERT_TRUE(GameManage::validMatrixData());
     java->takeCalls();
@@ -236,13 +233,13 @@ TEST_P(ClassicRewardTest, TheRewardClearsTheOccupiedCellsOfTheCrossOnly) {
     start(true);
     drawBoard(c.board);
     deal(scene_test::kSquare3, scene_test::kSquare3, scene_test::kSquare3);
-    scene->score = 1234;
+    scene->setScore(1234);
     takeSounds();
     const int crossTiles = [&] {
         int n = 0;
         for (int row = 0; row < kBoardRows; ++row) {
             for (int col = 0; col < kBoardCols; ++col) {
-                n += LumoBoardScene::inRewardCross(row, col) && scene->tileAt(row, col)->isOccupied ? 1 : 0;
+                n += LumoBoardScene::inRewardCross(row, col) && cell(row, col).occupied ? 1 : 0;
             }
         }
         return n;
@@ -256,7 +253,7 @@ TEST_P(ClassicRewardTest, TheRewardClearsTheOccupiedCellsOfTheCrossOnly) {
     EXPECT_EQ(occupancy(), picture(c.after));
     EXPECT_EQ(count(takeSounds(), "Explode.mp3"), 1);
     EXPECT_EQ(static_cast<int>(childrenAt<engine::Puppet>(1000).size()), crossTiles);
-    EXPECT_EQ(scene->score, 1234);
+    EXPECT_EQ(scene->score(), 1234);
     EXPECT_TRUE(childrenAt<engine::ui::DigitLabel>(350).empty());
 }
 

@@ -47,8 +47,7 @@ protected:
     }
     [[nodiscard]] std::vector<int> boardColours() const {
         std::vector<int> colours;
-        for (const LumoGameElement* tile : scene->board)
-            colours.push_back(tile->isOccupied ? tile->colour : -1);
+        for (const BoardCell& c : scene->boardCells()) colours.push_back(c.occupied ? c.colour : -1);
         return colours;
     }
 };
@@ -61,7 +60,7 @@ TEST_F(ClassicSaveTest, AMoveIsSavedAndAfterARestartOfTheAppResumedAsItStood) {
     deal(kUOpenUpwards, scene_test::kSingle, scene_test::kSquare2);
     drag(0, 2, 2);  // fills (2,2) (2,4) (3,2) (3,3) (3,4)
     drag(0, 9, 9);  // the single completes row 9
-    const int score = scene->score;
+    const int score = scene->score();
     ASSERT_EQ(score, 50 + 110);
     const std::vector<int> colours = boardColours();
     const std::vector<Shape> shapes = trayShapes();
@@ -82,7 +81,7 @@ TEST_F(ClassicSaveTest, AMoveIsSavedAndAfterARestartOfTheAppResumedAsItStood) {
     EXPECT_EQ(boardColours(), colours);
     EXPECT_EQ(scene->tileAt(2, 2)->getColourLayer()->imageName(), "s7.png");
     EXPECT_EQ(trayShapes(), shapes);
-    EXPECT_EQ(scene->score, score);
+    EXPECT_EQ(scene->score(), score);
     EXPECT_EQ(scene->shownScore, score) << "a resumed score is shown at once";
     EXPECT_EQ(scene->curScoreLabel->text(), std::to_string(score));
     EXPECT_FALSE(scene->isBusy);
@@ -117,8 +116,8 @@ TEST_F(ClassicSaveTest, ATrayEntryNamingNoShapeGetsARandomPiece) {
     ASSERT_EQ(scene->tray.size(), 3u);
     EXPECT_EQ(trayShapes()[1], scene_test::kPlus);
     for (const LumoPendingPoint* piece : scene->tray) EXPECT_NE(piece->shape, nullptr);
-    EXPECT_TRUE(scene->tileAt(0, 0)->isOccupied);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_TRUE(cell(0, 0).occupied);
+    EXPECT_EQ(scene->score(), 0);
 }
 
 TEST_F(ClassicSaveTest, RestartDiscardsTheSavedGame) {
@@ -130,9 +129,9 @@ TEST_F(ClassicSaveTest, RestartDiscardsTheSavedGame) {
     scene->restart();
     EXPECT_FALSE(GameManage::validMatrixData());
     EXPECT_EQ(storeOnDisk().getInt("hasShowShipin", -1), 0);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->score(), 0);
     EXPECT_EQ(scene->curScoreLabel->text(), "0");
-    for (const LumoGameElement* tile : scene->board) EXPECT_FALSE(tile->isOccupied);
+    for (const BoardCell& c : scene->boardCells()) EXPECT_FALSE(c.occupied);
 
     MatrixData onDisk{};
     const auto bytes = storeOnDisk().getBytes("matrixdata");

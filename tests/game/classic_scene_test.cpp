@@ -36,10 +36,11 @@ TEST_F(ClassicSceneTest, AFreshSceneDealsANewGameOnAnEmptyBoard) {
     openScene();
 
     int tiles = 0;
-    for (const LumoGameElement* tile : scene->board) {
+    for (int i = 0; i < kBoardCells; ++i) {
+        const LumoGameElement* tile = scene->tileAt(i / kBoardCols, i % kBoardCols);
         ASSERT_NE(tile, nullptr);
-        EXPECT_FALSE(tile->isOccupied);
-        EXPECT_EQ(tile->colour, -1);
+        EXPECT_FALSE(scene->boardCells()[static_cast<std::size_t>(i)].occupied);
+        EXPECT_EQ(scene->boardCells()[static_cast<std::size_t>(i)].colour, -1);
         EXPECT_EQ(tile->order(), 1);
         tiles += tile->parent() == scene ? 1 : 0;
     }

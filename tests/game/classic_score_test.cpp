@@ -51,15 +51,14 @@ TEST_P(ClassicLineTest, PointsClearingAndLabel) {
 
     drag(0, c.row, c.col);
     EXPECT_EQ(scene->lineCount, c.lines);
-    EXPECT_EQ(scene->score, c.points);
+    EXPECT_EQ(scene->score(), c.points);
     EXPECT_TRUE(scene->crushList.empty());
     EXPECT_EQ(countOccupied(occupancy()), before + tilesOfPiece - c.tilesCleared)
         << "cleared cells are empty at once";
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
-            const LumoGameElement* tile = scene->tileAt(row, col);
-            if (!tile->isOccupied) {
-                EXPECT_EQ(tile->colour, -1) << row << "," << col;
+            if (!cell(row, col).occupied) {
+                EXPECT_EQ(cell(row, col).colour, -1) << row << "," << col;
             }
         }
     }
@@ -165,7 +164,7 @@ protected:
 TEST_F(ClassicScoreDisplayTest, LabelCountsUpByThreePerFrameAndStopsAtTheScore) {
     ASSERT_NE(scene->curScoreLabel, nullptr);
     EXPECT_EQ(scene->curScoreLabel->text(), "0");
-    scene->score = 100;
+    scene->setScore(100);
     std::vector<std::string> shown;
     for (int i = 0; i < 40; ++i) {
         frames(1);
@@ -177,7 +176,7 @@ TEST_F(ClassicScoreDisplayTest, LabelCountsUpByThreePerFrameAndStopsAtTheScore) 
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(scene->shownScore, 100);
 
-    scene->score = 40;  // never counts down
+    scene->setScore(40);  // never counts down
     frames(3);
     EXPECT_EQ(scene->shownScore, 100);
     EXPECT_EQ(scene->curScoreLabel->text(), "100");
@@ -185,10 +184,10 @@ TEST_F(ClassicScoreDisplayTest, LabelCountsUpByThreePerFrameAndStopsAtTheScore) 
 
 TEST_F(ClassicScoreDisplayTest, ScoresNearTheTopOfTheRangeHoldThereInsteadOfWrapping) {
     deal(scene_test::kSquare3, scene_test::kSingle, scene_test::kSingle);
-    scene->score = INT_MAX - 20;
+    scene->setScore(INT_MAX - 20);
     scene->shownScore = INT_MAX - 1;
     drag(0, 0, 0);
-    EXPECT_EQ(scene->score, INT_MAX);
+    EXPECT_EQ(scene->score(), INT_MAX);
     frames(2);
     EXPECT_EQ(scene->shownScore, INT_MAX);
     EXPECT_EQ(scene->curScoreLabel->text(), std::to_string(INT_MAX));
@@ -253,7 +252,7 @@ TEST_F(ClassicScoreDisplayTest, AStillBoardLetsTheHostSleepWhileTheScoreShownIsT
     const auto due = [] { return engine::Stage::shared().secondsUntilDue(); };
     frames(120);  // the tray is dealt
     EXPECT_NE(due(), std::optional<double>{0.0}) << "nothing moves on a still board";
-    scene->score = 30;
+    scene->setScore(30);
     EXPECT_EQ(due(), std::optional<double>{0.0}) << "the label has to count up";
     frames(10);
     EXPECT_EQ(scene->curScoreLabel->text(), "30");

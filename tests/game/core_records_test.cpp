@@ -106,6 +106,11 @@ TEST(StringConverterTest, WritesThroughATextStream) {
         {255, 0, ' ', static_cast<unsigned>(std::ios_base::hex), "255"},
         {7, 0, ' ', static_cast<unsigned>(std::ios_base::showpos), "+7"},
         {123, 2, '*', 0, "123"},  // the width is a minimum
+        {-42, 6, '*', 0, "***-42"},
+        {-42, 6, '0', static_cast<unsigned>(std::ios_base::internal), "-00042"},
+        {7, 4, '0', static_cast<unsigned>(std::ios_base::internal | std::ios_base::showpos), "+007"},
+        // Two adjustments at once are neither left nor internal: padded before.
+        {7, 3, '.', static_cast<unsigned>(std::ios_base::left | std::ios_base::internal), "..7"},
     };
     for (const ConversionCase& c : cases) {
         EXPECT_EQ(StringConverter::toString(c.value, c.width, c.fill, c.flags), c.expected) << c.value;

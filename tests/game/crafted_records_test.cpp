@@ -111,7 +111,7 @@ protected:
     }
 
     void expectScore(int score) const {
-        EXPECT_EQ(this->scene->score, score);
+        EXPECT_EQ(this->scene->score(), score);
         EXPECT_EQ(this->scene->shownScore, score) << "a resumed score is shown at once";
         EXPECT_EQ(this->scene->curScoreLabel->text(), std::to_string(score));
     }
@@ -145,11 +145,11 @@ protected:
                 EXPECT_FALSE(hasSavedGame()) << "a game that cannot go on ends, and its record is reset";
                 return;
             }
-            const int scoreBefore = this->scene->score;
+            const int scoreBefore = this->scene->score();
             const std::size_t trayBefore = this->scene->tray.size();
             this->drag(static_cast<std::size_t>((*placement)[0]), (*placement)[1], (*placement)[2]);
             ASSERT_EQ(this->scene->tray.size(), trayBefore) << "the drop was taken";
-            EXPECT_GE(this->scene->score, scoreBefore)
+            EXPECT_GE(this->scene->score(), scoreBefore)
                 << "a move never costs points, also at the top of the range";
             checkSaved(scoreBefore);
         }
@@ -158,7 +158,7 @@ protected:
     /// The score a move leaves in the record: the scene's, so the next resume shows what the
     /// screen showed. Only scores of 1 or more are written, and every move earns points.
     void expectSavedScore(int recordScore, int sceneScoreBefore) const {
-        const int score = this->scene->score;
+        const int score = this->scene->score();
         EXPECT_EQ(recordScore, score) << "the screen and the record disagree";
         if (sceneScoreBefore == INT_MAX) {
             EXPECT_EQ(score, INT_MAX) << "the score saturates";
@@ -198,12 +198,12 @@ TEST_P(CraftedClassicRecordTest, ResumesAsStoredAndPlaysOn) {
 
     expectScore(c.resumes ? std::max(loaded.score, 0) : 0);  // a negative score resumes as 0
     for (int i = 0; i < kBoardCells; ++i) {
-        const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
-        ASSERT_NE(tile, nullptr);
+        const BoardCell& tile = scene->boardCells()[static_cast<std::size_t>(i)];
+        ASSERT_NE(scene->tileAt(i / kBoardCols, i % kBoardCols), nullptr);
         const bool filled = c.resumes && loaded.cells[i] >= 0;
-        EXPECT_EQ(tile->isOccupied, filled) << "cell " << i;
+        EXPECT_EQ(tile.occupied, filled) << "cell " << i;
         if (filled) {
-            EXPECT_EQ(tile->colour, frameFor(loaded.cells[i])) << "cell " << i;
+            EXPECT_EQ(tile.colour, frameFor(loaded.cells[i])) << "cell " << i;
         }
     }
     expectTray(loaded.tray);
@@ -212,8 +212,8 @@ TEST_P(CraftedClassicRecordTest, ResumesAsStoredAndPlaysOn) {
         [&](int scoreBefore) {
             const MatrixData& record = GameManage::shared().playerMatrixData;
             for (int i = 0; i < kBoardCells; ++i) {
-                const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
-                EXPECT_EQ(record.cells[i], tile->isOccupied ? tile->colour : -1) << "cell " << i;
+                const BoardCell& tile = scene->boardCells()[static_cast<std::size_t>(i)];
+                EXPECT_EQ(record.cells[i], tile.occupied ? tile.colour : -1) << "cell " << i;
             }
             expectSavedScore(record.score, scoreBefore);
             expectOnDisk("matrixdata", record);
@@ -264,17 +264,17 @@ TEST_P(CraftedBombRecordTest, ResumesAsStoredAndPlaysOn) {
     expectScore(c.resumes ? std::max(loaded.score, 0) : 0);  // a negative score resumes as 0
     EXPECT_EQ(scene->movesSinceBomb, c.resumes ? loaded.movesSinceBomb : 0);
     for (int i = 0; i < kBoardCells; ++i) {
-        const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
-        ASSERT_NE(tile, nullptr);
+        const BoardCell& tile = scene->boardCells()[static_cast<std::size_t>(i)];
+        ASSERT_NE(scene->tileAt(i / kBoardCols, i % kBoardCols), nullptr);
         const BombCell& saved = loaded.cells[i];
         const bool filled = c.resumes && saved.colour >= 0;
         const bool isBomb = filled && saved.colour == kBombColour && saved.isBomb == 1;
-        EXPECT_EQ(tile->isOccupied, filled) << "cell " << i;
-        EXPECT_EQ(tile->isBomb, isBomb) << "cell " << i;
+        EXPECT_EQ(tile.occupied, filled) << "cell " << i;
+        EXPECT_EQ(tile.bomb, isBomb) << "cell " << i;
         if (isBomb) {
-            EXPECT_EQ(tile->bombCount, saved.bombCount) << "cell " << i;
+            EXPECT_EQ(tile.bombCount, saved.bombCount) << "cell " << i;
         } else if (filled) {
-            EXPECT_EQ(tile->colour, frameFor(saved.colour)) << "cell " << i;
+            EXPECT_EQ(tile.colour, frameFor(saved.colour)) << "cell " << i;
         }
     }
     expectTray(loaded.tray);
@@ -283,16 +283,16 @@ TEST_P(CraftedBombRecordTest, ResumesAsStoredAndPlaysOn) {
         [&](int scoreBefore) {
             const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
             for (int i = 0; i < kBoardCells; ++i) {
-                const LumoGameElement* tile = scene->board[static_cast<std::size_t>(i)];
+                const BoardCell& tile = scene->boardCells()[static_cast<std::size_t>(i)];
                 const BombCell& saved = record.cells[i];
-                if (!tile->isOccupied) {
+                if (!tile.occupied) {
                     EXPECT_EQ(saved.colour, -1) << "cell " << i;
-                } else if (tile->isBomb) {
+                } else if (tile.bomb) {
                     EXPECT_EQ(saved.colour, kBombColour) << "cell " << i;
                     EXPECT_EQ(saved.isBomb, 1) << "cell " << i;
-                    EXPECT_EQ(saved.bombCount, tile->bombCount) << "cell " << i;
+                    EXPECT_EQ(saved.bombCount, tile.bombCount) << "cell " << i;
                 } else {
-                    EXPECT_EQ(saved.colour, tile->colour) << "cell " << i;
+                    EXPECT_EQ(saved.colour, tile.colour) << "cell " << i;
                 }
             }
             EXPECT_EQ(record.movesSinceBomb, scene->movesSinceBomb);

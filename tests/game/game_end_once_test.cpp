@@ -68,7 +68,7 @@ protected:
         this->deal(kSingle, kSingle, kSquare3);
         this->drag(0, c.first.row, c.first.col);
         this->drag(0, c.second.row, c.second.col);
-        ASSERT_TRUE(this->scene->tileAt(c.second.row, c.second.col)->isOccupied) << c.name;
+        ASSERT_TRUE(this->cell(c.second.row, c.second.col).occupied) << c.name;
         this->scene->dealTray({Base::shapeOf(kSquare3), Base::shapeOf(kSquare3), Base::shapeOf(kSquare3)});
     }
 
@@ -156,7 +156,7 @@ TYPED_TEST(GameEndOnceTest, QuickMovesAndAnAcceptedOfferLetTheVideoDecide) {
     EXPECT_FALSE(this->scene->hasEnded) << "a second decision ended the game during the video";
     this->videoEvents({4, 5, 1});
     this->seconds(0.6f);
-    EXPECT_FALSE(this->scene->tileAt(3, 1)->isOccupied) << "the reward cleared the cross";
+    EXPECT_FALSE(this->cell(3, 1).occupied) << "the reward cleared the cross";
 }
 
 struct VideoOutcomeCase {

@@ -99,11 +99,11 @@ TYPED_TEST(JournalReplayTest, AGamePlayedOverTwoLaunchesReplaysToItsScore) {
         this->play(choose, 12);
         ASSERT_FALSE(this->scene->hasEnded) << "seed " << seed << ": over before the resume";
         EXPECT_EQ(this->stored("journal."), GameJournal::format(this->scene->journal().journal()));
-        const int scoreBefore = this->scene->score;
+        const int scoreBefore = this->scene->score();
 
         GameRandom::seed(seed * 7919u);  // the next launch seeds the sequence afresh
         this->openScene();
-        ASSERT_EQ(this->scene->score, scoreBefore) << "the new scene did not resume the saved game";
+        ASSERT_EQ(this->scene->score(), scoreBefore) << "the new scene did not resume the saved game";
         ASSERT_TRUE(this->scene->journal().recording());
         this->play(choose, 100000);
         ASSERT_TRUE(this->scene->hasEnded);
@@ -126,7 +126,7 @@ TYPED_TEST(JournalReplayTest, AGamePlayedOverTwoLaunchesReplaysToItsScore) {
         const GameReplay::Outcome outcome = GameReplay::replay(*parsed.journal);
         EXPECT_TRUE(outcome.valid) << "seed " << seed << ": " << outcome.error;
         EXPECT_TRUE(outcome.ended);
-        EXPECT_EQ(outcome.score, this->scene->score) << "seed " << seed;
+        EXPECT_EQ(outcome.score, this->scene->score()) << "seed " << seed;
     }
     EXPECT_GT(continues, 0) << "no game took the continue";
 }

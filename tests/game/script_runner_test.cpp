@@ -296,10 +296,7 @@ struct BrokenGame {
 TEST_F(ScriptRunnerTest, AutoplayStopsAtABrokenInvariant) {
     const BrokenGame cases[] = {
         {"a board tile with a colour no placement gives",
-         [](LumoBoardScene& scene) {
-             scene.board[99]->isOccupied = true;
-             scene.board[99]->colour = 11;
-         },
+         [](LumoBoardScene& scene) { scene.layCell(9, 9, BoardCell{.colour = 11, .occupied = true}); },
          "line 5: autoplay, move 1: cell (9, 9) is occupied with colour 11"},
         {"a piece lost from the tray", [](LumoBoardScene& scene) { scene.tray.pop_back(); },
          "line 5: autoplay, move 1: the tray holds 2 pieces"},

@@ -23,7 +23,7 @@ struct Game {
 inline int merit(const BoardRules::BoardCells& cells, const BoardRules::Fit& fit) {
     BoardRules::BoardCells after = cells;
     for (const std::int8_t c : fit.marked) after[static_cast<std::size_t>(c)].occupied = true;
-    const int lines = BoardRules::findFullLines(after, BoardRules::everyCell()).count;
+    const int lines = BoardRules::findFullLines(after).count;
     int snug = 0;
     for (const std::int8_t c : fit.marked) {
         const int row = c / 10, col = c % 10;

@@ -25,7 +25,8 @@ using nlohmann::json;
 TEST(PostgresRestart, NoRecordedSubmissionIsLostAndRetriesLandOnce) {
     pg_test::Cluster& cluster = pg_test::cluster();
     ASSERT_TRUE(cluster.up()) << cluster.why();
-    PostgresScoreStore store(cluster.freshDatabase());
+    // Fewer connections than clients: requests wait for one, and broken ones are replaced.
+    PostgresScoreStore store(cluster.freshDatabase(), 2);
     RateLimiter unlimited(1e9, 1e9);
     ScoreApi api(store, ApiLimits{}, &unlimited, nullptr);
     HttpServer server(api, std::nullopt, HttpOptions{});
@@ -84,7 +85,7 @@ TEST(PostgresRestart, NoRecordedSubmissionIsLostAndRetriesLandOnce) {
     server.stop();
     serving.join();
     try {
-        const std::vector<Standing> all = store.top(GameJournal::Mode::Bomb, 1000);
+        const std::vector<Standing> all = store.board(GameJournal::Mode::Bomb, 1000, "", 0).top;
         EXPECT_EQ(all.size(), static_cast<std::size_t>(kClients * kEach)) << "every recorded submission, once";
     } catch (const StoreError& e) {
         ADD_FAILURE() << "the board after the restarts: " << e.what();

@@ -5,6 +5,7 @@
 // right caching.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "HttpServer.h"
 #include "PlayedGames.h"
 #include "SqliteScoreStore.h"
+#include "TopCache.h"
 #ifdef LUMO_SERVER_POSTGRES
 #include "PostgresCluster.h"
 #include "PostgresScoreStore.h"
@@ -66,8 +68,10 @@ protected:
     }
     void start(HttpOptions options = {}, double submissionsPerMinute = 1000) {
         store = makeStore();
+        // As the server runs: the top read through its short-lived copy.
+        boards = std::make_unique<TopCache>(*store, ApiLimits{}.maxTop, std::chrono::seconds(60));
         perPlayer = std::make_unique<RateLimiter>(submissionsPerMinute, submissionsPerMinute);
-        api = std::make_unique<ScoreApi>(*store, ApiLimits{}, perPlayer.get(), nullptr);
+        api = std::make_unique<ScoreApi>(*boards, ApiLimits{}, perPlayer.get(), nullptr);
         server = std::make_unique<HttpServer>(*api, StaticFiles(dir / "web"), options);
         port = server->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
@@ -80,6 +84,7 @@ protected:
         client.reset();
         server.reset();
         api.reset();
+        boards.reset();
         store.reset();
     }
 
@@ -96,6 +101,7 @@ protected:
     fs::path dir;
     std::string database;
     std::unique_ptr<ScoreStore> store;
+    std::unique_ptr<TopCache> boards;
     std::unique_ptr<RateLimiter> perPlayer;
     std::unique_ptr<ScoreApi> api;
     std::unique_ptr<HttpServer> server;
@@ -154,6 +160,89 @@ TEST_P(ServerTest, APlayerSeesTheirRankWithTheScoresAroundIt) {
     }
     EXPECT_EQ(reply.dump().find(middle), std::string::npos) << "a player's id is theirs alone";
     EXPECT_TRUE(board("classic?player=" + std::string(32, 'f'))["player"].is_null());
+}
+
+TEST_P(ServerTest, TiedScoresShareTheBetterRankWhereverTheNeighboursBegin) {
+    // Seven players, three games: one high, three tied in the middle, two tied low.
+    std::vector<played::Game> games;
+    for (const int careful : {60, 20, 0}) games.push_back(played::play(GameJournal::Mode::Classic, 11, careful));
+    ASSERT_GT(games[0].score, games[1].score);
+    ASSERT_GT(games[1].score, games[2].score);
+    const int gameOf[] = {0, 1, 1, 1, 2, 2};
+    const auto playerNo = [](int n) { return std::string(32, static_cast<char>('1' + n)); };
+    for (int n = 0; n < 6; ++n) {
+        auto res = post(submissionBody("ties-00000000000" + std::to_string(n), playerNo(n), games[gameOf[n]].text(),
+                                       "P" + std::to_string(n)));
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 201) << res->body;
+    }
+    const auto ranks = [](const json& rows) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const json& r : rows) out.emplace_back(r["name"], r["rank"]);
+        return out;
+    };
+    using Rows = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(ranks(board("classic?limit=5")["top"]), (Rows{{"P0", 1}, {"P1", 2}, {"P2", 2}, {"P3", 2}, {"P4", 5}}));
+    struct Case {
+        int player;
+        int around;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {2, 1, {{"P1", 2}, {"P2", 2}, {"P3", 2}}},
+        {1, 1, {{"P0", 1}, {"P1", 2}, {"P2", 2}}},
+        {4, 2, {{"P2", 2}, {"P3", 2}, {"P4", 5}, {"P5", 5}}},  // the first neighbour has a tie ahead of it
+        {5, 0, {{"P5", 5}}},
+        {0, 3, {{"P0", 1}, {"P1", 2}, {"P2", 2}, {"P3", 2}}},
+    };
+    for (const Case& c : cases) {
+        const json mine = board("classic?limit=1&around=" + std::to_string(c.around) + "&player=" + playerNo(c.player));
+        EXPECT_EQ(ranks(mine["player"]["around"]), c.rows) << "player " << c.player;
+        EXPECT_EQ(mine["player"]["rank"], c.rows[static_cast<std::size_t>(std::min(c.player, c.around))].second);
+    }
+
+    // This process's own better score shows at once, though the top was just read.
+    auto better = post(submissionBody("ties-0000000000b", playerNo(5), games[0].text()));
+    ASSERT_TRUE(better);
+    ASSERT_EQ(better->status, 201) << better->body;
+    EXPECT_EQ(json::parse(better->body)["best"]["rank"], 1);
+    EXPECT_EQ(ranks(board("classic?limit=3")["top"]), (Rows{{"P0", 1}, {"P5", 1}, {"P1", 3}}));
+}
+
+TEST_P(ServerTest, AnOlderSchemaIsBroughtUpWithTheScoresItHolds) {
+    // Scores recorded before the counts per score existed: the database is taken back to
+    // the first schema, and the next start brings it up and ranks them as before.
+    for (int n = 0; n < 3; ++n) {
+        auto res = post(submissionBody("older-00000000000" + std::to_string(n), std::string(32, static_cast<char>('1' + n)),
+                                       played::play(GameJournal::Mode::Classic, 21, n == 2 ? 30 : 0).text()));
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 201) << res->body;
+    }
+    stop();
+    const std::string back = "DROP TABLE score_counts; DELETE FROM schema_migrations WHERE version > 1; ";
+    if (GetParam() == Kind::Sqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "scores.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, (back + "DROP TRIGGER best_counted_insert; DROP TRIGGER best_counted_update").c_str(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+#ifdef LUMO_SERVER_POSTGRES
+    if (GetParam() == Kind::Postgres) {
+        pqxx::connection c(database);
+        pqxx::nontransaction(c).exec(back + "DROP FUNCTION best_counted() CASCADE");
+    }
+#endif
+    start();
+    EXPECT_EQ(store->schemaVersion(), 2);
+    // The third player's longer game leads; the first two tie behind it.
+    const json mine = board("classic?around=1&player=" + std::string(32, '1'));
+    EXPECT_EQ(mine["player"]["rank"], 2);
+    std::vector<int> ranks;
+    for (const json& r : mine["player"]["around"]) ranks.push_back(r["rank"]);
+    EXPECT_EQ(ranks, (std::vector<int>{1, 2, 2}));
 }
 
 TEST_P(ServerTest, BadRequestsAndForgedJournalsGetTheirReason) {
@@ -243,11 +332,33 @@ TEST_P(ServerTest, CrossOriginCallsAreClosedUnlessOneOriginIsAllowed) {
 }
 
 TEST_P(ServerTest, AFullDiskIsReportedAndTheBoardStillAnswers) {
-    // The file may not grow past the pages it has: submissions fill its free space, then
-    // the first that needs a new page finds the disk full.
-    auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get());
-    if (sqlite == nullptr) GTEST_SKIP() << "a full disk is made with SQLite's page limit";
-    sqlite->limitPagesForTests();
+    // SQLite: the file may not grow past the pages it has. PostgreSQL: the submissions move
+    // to a tablespace on a tmpfs of a few pages. Either way submissions fill the free space,
+    // then the first that needs a new page finds the disk full.
+    if (auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get())) sqlite->limitPagesForTests();
+#ifdef LUMO_SERVER_POSTGRES
+    if (GetParam() == Kind::Postgres) {
+        pqxx::connection c(database);
+        if (pg_test::cluster().tinyTablespace()) {
+            pqxx::nontransaction(c).exec("ALTER TABLE submissions SET TABLESPACE tiny");
+            ::testing::Test::RecordProperty("full_disk", "a tablespace on a tmpfs of 64 KB");
+        } else {
+            // Without the right to mount, the database is made to answer as it does on a
+            // full disk (SQLSTATE 53100) once a few submissions are in: this holds the
+            // server's side (507, nothing half recorded, reads go on), not the database's.
+            ::testing::Test::RecordProperty("full_disk", "PostgreSQL's disk-full error raised by a trigger");
+            pqxx::nontransaction(c).exec(R"(
+                CREATE FUNCTION lumo_disk_full() RETURNS trigger LANGUAGE plpgsql AS $$
+                BEGIN
+                  IF (SELECT COUNT(*) FROM submissions) >= 5 THEN
+                    RAISE EXCEPTION 'could not extend file: No space left on device' USING ERRCODE = 'disk_full';
+                  END IF;
+                  RETURN NEW;
+                END $$;
+                CREATE TRIGGER lumo_disk_full BEFORE INSERT ON submissions FOR EACH ROW EXECUTE FUNCTION lumo_disk_full();)");
+        }
+    }
+#endif
     int accepted = 0;
     int status = 201;
     std::string body;

@@ -66,6 +66,13 @@ async function expectMenuDrawn(page) {
       // A 9:16 frame of the page's height covers the middle 32 % of its width.
       for (const fx of [0.1, 0.9]) h.check(at(fx).every((c) => c === 0), "no black bar at " + fx + ": " + at(fx));
       h.check(at(0.4).some((c) => c > 20), "the frame is not drawn in the middle");
+      // The game's own first picture is the page's largest content: the menu's backdrop, shown
+      // in the frame before the game draws (a canvas the worker owns never counts).
+      const largest = await page.evaluate(() => new Promise((resolve) => new PerformanceObserver((list) => {
+        const last = list.getEntries().pop();
+        resolve(last && last.element ? last.element.id || last.element.tagName : null);
+      }).observe({ type: "largest-contentful-paint", buffered: true })));
+      h.check(largest === "backdrop", "the largest contentful paint is " + largest + ", not the menu's backdrop");
     }],
     ["a page opened offline after a first visit still starts", async () => {
       const first = await h.openPage(browser.context, server.url, { test: false });

@@ -236,9 +236,9 @@ const waitForMenu = async (page) => {
         await page.evaluate(() => window.lumo.run("drag 1 0 0\nwait 1"));
         const d = await page.evaluate(() => window.lumo.dump());
         h.check(d.score === 60, "the game did not go on: score " + d.score);
-        h.check(/Saving failed/.test(await page.evaluate(() => lumoMessages.noticeShown())), "no notice");
+        h.check(/Saving failed/.test(await page.evaluate(() => lumoPage.messages.noticeShown())), "no notice");
         await page.evaluate(() => new Promise((resolve) => { indexedDB.deleteDatabase("filler").onsuccess = resolve; }));
-        await page.waitForFunction(() => lumoMessages.noticeShown() === "", null, { timeout: 20000 });
+        await page.waitForFunction(() => lumoPage.messages.noticeShown() === "", null, { timeout: 20000 });
         await page.reload();
         await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
         await page.evaluate((text) => window.lumo.run(text), resume);
@@ -255,7 +255,7 @@ const waitForMenu = async (page) => {
       await page.evaluate((text) => window.lumo.run(text), setUp + "\ndrag 1 0 0\nwait 1");
       const d = await page.evaluate(() => window.lumo.dump());
       h.check(d.score === 60, "the move was not made");
-      h.check(/without saving/.test(await page.evaluate(() => lumoMessages.noticeShown())), "no notice");
+      h.check(/without saving/.test(await page.evaluate(() => lumoPage.messages.noticeShown())), "no notice");
       h.check(page.errors.length === 0, "errors: " + page.errors.join(" | "));
     }],
     ["a saved record that cannot be read is kept aside, not overwritten", async () => {

@@ -131,7 +131,7 @@ async function playOneMove(page, row, col) {
       const newer = settingsFile(2, ["int soundeffect 0"]);
       await settingsRecord(browser.context, server.url, newer);
       const page = await h.openPage(browser.context, server.url);
-      const shown = await page.evaluate(() => lumoMessages.noticeShown());
+      const shown = await page.evaluate(() => lumoPage.messages.noticeShown());
       h.check(shown === "Saved by a newer version: not saving", "the notice reads '" + shown + "'");
       // A game played: its saves must not reach the file.
       await page.evaluate((text) => window.lumo.run(text), ["seed 5", resume, "drag 1 0 0", "wait 1"].join("\n"));

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <vector>
 
 #include "DumpFormat.h"
@@ -73,7 +72,7 @@ public:
               {"frames", s_.framesStepped - startFrame},
               {"seconds", rounded(seconds)},
               {"movesPerSecond", rounded(seconds > 0 ? moves_ / seconds : 0.0)}}}};
-        s_.out << oneLine(summary) << '\n';
+        s_.out(oneLine(summary) + '\n');
         return std::nullopt;
     }
 
@@ -176,7 +175,7 @@ private:
         // The dialog restarts the scene at once, and the label starts again from 0.
         if (game::topmostDialog(openDialogs(), "LumoEndSence") == &over)
             return std::string("autoplay: the game-over dialog's restart did nothing");
-        if (scene.score != 0) return std::string("autoplay: the restarted game does not start at 0");
+        if (scene.score() != 0) return std::string("autoplay: the restarted game does not start at 0");
         ++games_;
         lastLabel_ = 0;
         if (!s_.stepFrame()) return ended();
@@ -244,9 +243,9 @@ private:
         } else if (*shown < lastLabel_) {
             failure_ = "autoplay: the score label counted down from " + std::to_string(lastLabel_) + " to " +
                        std::to_string(*shown);
-        } else if (*shown > scene->score) {
+        } else if (*shown > scene->score()) {
             failure_ = "autoplay: the score label shows " + std::to_string(*shown) + " above the score " +
-                       std::to_string(scene->score);
+                       std::to_string(scene->score());
         } else {
             lastLabel_ = *shown;
         }
@@ -256,15 +255,15 @@ private:
     CommandError scoreLabelReachesScore() {
         const engine::Retained<LumoBoardScene> scene(game::runningBoardScene());
         if (!scene) return std::nullopt;
-        const long gap = static_cast<long>(scene->score) - static_cast<long>(scene->shownScore);
+        const long gap = static_cast<long>(scene->score()) - static_cast<long>(scene->shownScore);
         const long frames = gap > 0 ? gap / 3 + 2 : 0;
-        for (long i = 0; i < frames && scene->shownScore < scene->score; ++i) {
+        for (long i = 0; i < frames && scene->shownScore < scene->score(); ++i) {
             if (!s_.stepFrame()) return ended();
         }
         if (failure_) return failure_;
         const std::optional<int> shown = game::scoreLabelValue(*scene);
-        if (!shown || *shown != scene->score) {
-            return "autoplay: the score label did not reach the score " + std::to_string(scene->score);
+        if (!shown || *shown != scene->score()) {
+            return "autoplay: the score label did not reach the score " + std::to_string(scene->score());
         }
         return std::nullopt;
     }

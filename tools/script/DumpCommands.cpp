@@ -1,5 +1,4 @@
 // `dump`, `expect` and `expect-contains`.
-#include <ostream>
 
 #include "DumpFormat.h"
 #include "JsonPointer.h"
@@ -52,7 +51,7 @@ nlohmann::json currentDump(RunnerState& s) {
 }  // namespace
 
 CommandError execute(RunnerState& s, const Dump&) {
-    s.out << oneLine(currentDump(s)) << '\n';
+    s.out(oneLine(currentDump(s)) + '\n');
     s.sounds.clear();
     s.javaCalls.clear();
     s.urls.clear();

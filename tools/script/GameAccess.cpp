@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "board/LumoGameElement.h"
+#include "app/SceneSearch.h"
 #include "core/GameManage.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
@@ -10,13 +10,7 @@
 #include "scenes/bomb/LumoBombSence.h"
 #include "scenes/classic/LumoClassicSence.h"
 #include "scenes/common/LumoBoardScene.h"
-#include "ui/CommonRateMe.h"
-#include "ui/CommonSure.h"
-#include "ui/LumoEndSence.h"
 #include "ui/LumoMainMenuSence.h"
-#include "ui/LumoPauseSence.h"
-#include "ui/ModalDialog.h"
-#include "ui/ShipinLayer.h"
 
 namespace lumo::script::game {
 namespace {
@@ -25,31 +19,7 @@ const LumoBombSence* asBomb(const engine::Node& node) {
     return dynamic_cast<const LumoBombSence*>(&node);
 }
 
-/// The menu or a game scene: the layer a scene is made of.
-bool isGameLayer(const engine::Node& node) {
-    return dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr ||
-           dynamic_cast<const LumoBoardScene*>(&node) != nullptr;
-}
-
-const engine::Node* gameLayer(const engine::Scene& scene) {
-    for (const engine::Node* child : scene.children()) {
-        if (isGameLayer(*child)) return child;
-    }
-    return nullptr;
-}
-
-/// Dialogs are layers added to the scene's game layer or to another dialog, so only those
-/// are searched, in drawing order (bottom first).
-void collectDialogs(const engine::Node& node, std::vector<const engine::Node*>& dialogs) {
-    for (const engine::Node* child : node.children()) {
-        if (dynamic_cast<const ModalDialog*>(child) != nullptr) {
-            dialogs.push_back(child);
-            collectDialogs(*child, dialogs);
-        } else if (isGameLayer(*child)) {
-            collectDialogs(*child, dialogs);
-        }
-    }
-}
+using SceneSearch::gameLayer;
 
 template <class Record>
 std::optional<std::string> persistedDiffers(const char* key, const Record& record) {
@@ -78,15 +48,15 @@ std::optional<std::string> trayMismatch(const LumoBoardScene& scene, const TrayS
 std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
     const MatrixData& record = GameManage::shared().playerMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
-        const LumoGameElement* tile = scene.board[i];
-        const int expected = tile != nullptr && tile->isOccupied ? tile->colour : kEmptyCell;
+        const BoardCell& cell = scene.boardCells()[static_cast<std::size_t>(i)];
+        const int expected = cell.occupied ? cell.colour : kEmptyCell;
         if (record.cells[i] != expected) {
             return cellName(i) + ": record " + std::to_string(record.cells[i]) + ", board " +
                    std::to_string(expected);
         }
     }
-    if (record.score != scene.score)
-        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score);
+    if (record.score != scene.score())
+        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score());
     if (auto e = trayMismatch(scene, record.tray)) return e;
     return persistedDiffers("matrixdata", record);
 }
@@ -94,22 +64,22 @@ std::optional<std::string> classicRecordMismatch(const LumoBoardScene& scene) {
 std::optional<std::string> bombRecordMismatch(const LumoBombSence& scene) {
     const BombMatrixData& record = GameManage::shared().playerBombMatrixData;
     for (int i = 0; i < kBoardCells; ++i) {
-        const LumoGameElement* tile = scene.board[i];
+        const BoardCell& cell = scene.boardCells()[static_cast<std::size_t>(i)];
         const BombCell& c = record.cells[i];
-        if (tile == nullptr || !tile->isOccupied) {
+        if (!cell.occupied) {
             if (c.colour != kEmptyCell) return cellName(i) + ": empty on the board, not in the record";
-        } else if (tile->isBomb) {
-            if (c.colour != kBombColour || c.isBomb != 1 || c.bombCount != tile->bombCount) {
+        } else if (cell.bomb) {
+            if (c.colour != kBombColour || c.isBomb != 1 || c.bombCount != cell.bombCount) {
                 return cellName(i) + ": the record does not hold the bomb at " +
-                       std::to_string(tile->bombCount);
+                       std::to_string(cell.bombCount);
             }
-        } else if (c.colour != tile->colour) {
+        } else if (c.colour != cell.colour) {
             return cellName(i) + ": record colour " + std::to_string(c.colour) + ", board " +
-                   std::to_string(tile->colour);
+                   std::to_string(cell.colour);
         }
     }
-    if (record.score != scene.score)
-        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score);
+    if (record.score != scene.score())
+        return "record score " + std::to_string(record.score) + ", scene " + std::to_string(scene.score());
     if (record.movesSinceBomb != scene.movesSinceBomb) return std::string("record movesSinceBomb differs");
     if (auto e = trayMismatch(scene, record.tray)) return e;
     return persistedDiffers("bombmatrixdata", record);
@@ -163,22 +133,12 @@ std::optional<int> movesSinceBomb(const LumoBoardScene& scene) {
 }
 
 const char* gameClassName(const engine::Node& node) {
-    // Most derived first where classes share a base.
-    if (dynamic_cast<const CommonRateMe*>(&node) != nullptr) return "CommonRateMe";
-    if (dynamic_cast<const CommonSure*>(&node) != nullptr) return "CommonSure";
-    if (dynamic_cast<const LumoEndSence*>(&node) != nullptr) return "LumoEndSence";
-    if (dynamic_cast<const LumoPauseSence*>(&node) != nullptr) return "LumoPauseSence";
-    if (dynamic_cast<const ShipinLayer*>(&node) != nullptr) return "ShipinLayer";
-    if (dynamic_cast<const LumoMainMenuSence*>(&node) != nullptr) return "LumoMainMenuSence";
-    if (dynamic_cast<const LumoClassicSence*>(&node) != nullptr) return "LumoClassicSence";
-    if (asBomb(node) != nullptr) return "LumoBombSence";
-    return nullptr;
+    return SceneSearch::gameClassName(node);
 }
 
 std::vector<const engine::Node*> openDialogs() {
-    std::vector<const engine::Node*> dialogs;
-    if (const engine::Scene* scene = engine::Stage::shared().runningScene()) collectDialogs(*scene, dialogs);
-    return dialogs;
+    const engine::Scene* scene = engine::Stage::shared().runningScene();
+    return scene != nullptr ? SceneSearch::openDialogs(*scene) : std::vector<const engine::Node*>{};
 }
 
 engine::Node* topmostDialog(const std::vector<const engine::Node*>& dialogs, const std::string& className) {

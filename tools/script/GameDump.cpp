@@ -2,7 +2,6 @@
 #include "DumpFormat.h"
 #include "GameAccess.h"
 #include "app/SceneSearch.h"
-#include "board/LumoGameElement.h"
 #include "engine/stage.h"
 #include "pieces/LumoPendingPoint.h"
 #include "scenes/common/LumoBoardScene.h"
@@ -14,20 +13,23 @@ namespace {
 
 using nlohmann::json;
 
-json cell(const LumoGameElement* tile) {
-    if (tile == nullptr) return nullptr;
-    return {{"colour", tile->colour},
-            {"occupied", tile->isOccupied},
-            {"previewed", tile->isPreviewed},
-            {"bomb", tile->isBomb},
-            {"bombCount", tile->bombCount}};
+json cell(const BoardCell& state) {
+    return {{"colour", state.colour},
+            {"occupied", state.occupied},
+            {"previewed", state.previewed},
+            {"bomb", state.bomb},
+            {"bombCount", state.bombCount}};
 }
 
 json board(const LumoBoardScene& scene) {
     json rows = json::array();
     for (int row = 0; row < kBoardRows; ++row) {
         json cells = json::array();
-        for (int col = 0; col < kBoardCols; ++col) cells.push_back(cell(scene.board[row * kBoardCols + col]));
+        for (int col = 0; col < kBoardCols; ++col) {
+            // A scene that is still being laid out has no tiles yet.
+            cells.push_back(scene.tileAt(row, col) != nullptr ? cell(scene.boardState().at(row, col))
+                                                              : nullptr);
+        }
         rows.push_back(std::move(cells));
     }
     return rows;
@@ -91,7 +93,7 @@ void describeGame(json& dump) {
         dump[field] = nullptr;
     }
     if (scene == nullptr) return;
-    dump["score"] = scene->score;
+    dump["score"] = scene->score();
     dump["shownScore"] = scene->shownScore;
     dump["isBusy"] = scene->isBusy;
     dump["hasShownVideo"] = scene->hasShownVideo;

@@ -19,17 +19,18 @@ std::optional<std::string> brokenCells(const LumoBoardScene& scene) {
     std::set<const LumoGameElement*> seen;
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
-            const LumoGameElement* tile = scene.board[row * kBoardCols + col];
+            const LumoGameElement* tile = scene.tileAt(row, col);
+            const BoardCell& cell = scene.boardState().at(row, col);
             if (tile == nullptr) return at(row, col) + " holds no tile";
             if (!seen.insert(tile).second) return at(row, col) + " shares its tile with another cell";
             if (tile->parent() != &scene) return at(row, col) + ": its tile is not on the scene";
             if (tile->getRow() != row || tile->getCol() != col)
                 return at(row, col) + " holds the tile of another cell";
-            if (tile->isOccupied && !tile->isBomb && (tile->colour < 0 || tile->colour > 8)) {
-                return at(row, col) + " is occupied with colour " + std::to_string(tile->colour);
+            if (cell.occupied && !cell.bomb && (cell.colour < 0 || cell.colour > 8)) {
+                return at(row, col) + " is occupied with colour " + std::to_string(cell.colour);
             }
-            if (tile->isBomb && !tile->isOccupied) return at(row, col) + " holds a bomb but is not occupied";
-            if (tile->isPreviewed) return at(row, col) + " is still previewed after the move";
+            if (cell.bomb && !cell.occupied) return at(row, col) + " holds a bomb but is not occupied";
+            if (cell.previewed) return at(row, col) + " is still previewed after the move";
         }
     }
     int tilesOnScene = 0;
@@ -44,12 +45,17 @@ std::optional<std::string> brokenCells(const LumoBoardScene& scene) {
 std::optional<std::string> brokenTray(const LumoBoardScene& scene) {
     if (scene.tray.size() != kTraySize)
         return "the tray holds " + std::to_string(scene.tray.size()) + " pieces";
+    if (scene.boardState().tray.count != kTraySize)
+        return "the game's tray holds " + std::to_string(scene.boardState().tray.count) + " shapes";
     std::set<const LumoPendingPoint*> seen;
-    for (const LumoPendingPoint* piece : scene.tray) {
+    for (int slot = 0; slot < kTraySize; ++slot) {
+        const LumoPendingPoint* piece = scene.tray[static_cast<std::size_t>(slot)];
         if (piece == nullptr || !seen.insert(piece).second)
             return std::string("the tray holds a piece twice or none");
         if (piece->parent() != &scene) return std::string("a tray piece is not on the scene");
         if (piece->shape == nullptr) return std::string("a tray piece has no shape");
+        if (piece->shape != scene.boardState().tray.at(slot))
+            return "tray slot " + std::to_string(slot) + " shows another shape than the game's";
     }
     return std::nullopt;
 }

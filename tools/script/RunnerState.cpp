@@ -26,8 +26,11 @@ std::unique_ptr<engine::FakeJava> makeFakeJava() {
     return fake;
 }
 
-RunnerState::RunnerState(RunnerOptions runnerOptions, std::ostream& output, std::ostream& errors)
-    : options(std::move(runnerOptions)), out(output), err(errors), pendingFakeJava(makeFakeJava()) {}
+RunnerState::RunnerState(RunnerOptions runnerOptions, TextSink output, TextSink errors)
+    : options(std::move(runnerOptions)),
+      out(std::move(output)),
+      err(std::move(errors)),
+      pendingFakeJava(makeFakeJava()) {}
 
 RunnerState::~RunnerState() {
     if (!temporaryDirectory.empty()) {

@@ -23,14 +23,14 @@ namespace lumo::script {
 using CommandError = std::optional<std::string>;
 
 struct RunnerState {
-    RunnerState(RunnerOptions runnerOptions, std::ostream& output, std::ostream& errors);
+    RunnerState(RunnerOptions runnerOptions, TextSink output, TextSink errors);
     ~RunnerState();
     RunnerState(const RunnerState&) = delete;
     RunnerState& operator=(const RunnerState&) = delete;
 
     RunnerOptions options;
-    std::ostream& out;
-    std::ostream& err;
+    TextSink out;  ///< dumps and summaries, a line at a time
+    TextSink err;  ///< "line N: …" messages
 
     // --- set-up, applied by `launch` ---------------------------------------------------
     engine::Size2 frame{1080, 1920};

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "ScriptCommand.h"
+#include "engine/guarded.h"
 #include "engine/hex.h"
 
 namespace lumo::script {
@@ -406,11 +407,10 @@ ParsedLine parse(std::string_view line) {
 }  // namespace
 
 ParsedLine parseLine(std::string_view line) {
-    try {
-        return parse(line);
-    } catch (const std::exception& e) {  // only allocation can fail here
-        return {std::nullopt, std::string("cannot parse the line: ") + e.what()};
-    }
+    // Only allocation can fail here.
+    return engine::guarded([&] { return parse(line); }, [](const char* what) {
+        return ParsedLine{std::nullopt, std::string("cannot parse the line: ") + what};
+    });
 }
 
 }  // namespace lumo::script

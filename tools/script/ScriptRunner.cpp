@@ -8,11 +8,22 @@
 #include <ostream>
 
 #include "RunnerState.h"
+#include "engine/guarded.h"
 
 namespace lumo::script {
 
+namespace {
+// Each line reaches the stream at once, as a reader of the output expects.
+TextSink toStream(std::ostream& stream) {
+    return [&stream](std::string_view text) { stream.write(text.data(), static_cast<std::streamsize>(text.size())).flush(); };
+}
+}  // namespace
+
 ScriptRunner::ScriptRunner(RunnerOptions options, std::ostream& out, std::ostream& err)
-    : state_(std::make_unique<RunnerState>(std::move(options), out, err)) {}
+    : ScriptRunner(std::move(options), toStream(out), toStream(err)) {}
+
+ScriptRunner::ScriptRunner(RunnerOptions options, TextSink out, TextSink err)
+    : state_(std::make_unique<RunnerState>(std::move(options), std::move(out), std::move(err))) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -39,8 +50,7 @@ int ScriptRunner::run(std::istream& scenario) {
 bool ScriptRunner::runLine(std::string_view line, int lineNumber) {
     RunnerState& s = *state_;
     auto report = [&](const std::string& message) {
-        s.err << "line " << lineNumber << ": " << message << '\n';
-        s.err.flush();
+        s.err("line " + std::to_string(lineNumber) + ": " + message + '\n');
         return false;
     };
 
@@ -48,14 +58,10 @@ bool ScriptRunner::runLine(std::string_view line, int lineNumber) {
     if (!parsed.error.empty()) return report(parsed.error);
     if (!parsed.command) return true;
 
-    CommandError error;
-    try {
-        error = std::visit([&s](const auto& command) { return execute(s, command); }, *parsed.command);
-    } catch (const std::exception& e) {
-        // The game does not throw; this is the runner's own last line of defence.
-        error = std::string("internal error: ") + e.what();
-    }
-    s.out.flush();
+    // The game does not throw; this is the runner's own last line of defence.
+    const CommandError error = engine::guarded(
+        [&] { return std::visit([&s](const auto& command) { return execute(s, command); }, *parsed.command); },
+        [](const char* what) -> CommandError { return std::string("internal error: ") + what; });
     if (error) return report(*error);
     return true;
 }

@@ -57,6 +57,7 @@ struct Affine {
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     [[nodiscard]] Affine inverse() const;
+    constexpr bool operator==(const Affine&) const = default;
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ public:
     void setScaleY(float s);
 
     [[nodiscard]] bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
     /// 0 (invisible) to 255 (opaque); cascades multiplicatively to the children when drawn.
     [[nodiscard]] int opacity() const { return opacity_; }
     void setOpacity(int o);
@@ -125,8 +125,20 @@ public:
     /// Appends the subtree in drawing order (children below 0, self, the rest).
     void visit(DrawList& out, const Affine& parentWorld, float parentAlpha) const;
 
+protected:
+    /// What `draw` appends changed by other means than the setters above (which say so
+    /// themselves): the stage's kept frame draws the node again (see Stage::updateFrame).
+    /// A subclass whose `draw` reads state of its own calls this whenever that state changes.
+    void lookChanged();
+
 private:
     friend class Timeline;
+    friend class FrameKeeper;
+    /// The node and its subtree are drawn afresh: they were not in the last frame as they are.
+    void placedAnew();
+    /// A child left: the frame walks this node's children again.
+    void childrenChanged();
+    void markAncestors();
     void markTransformDirty();
     void insertSorted(Node* child);
 
@@ -148,6 +160,18 @@ private:
     bool stepping_ = false;
     mutable bool transformDirty_ = true;
     mutable Affine local_;
+
+    // The kept frame's record of this subtree (FrameKeeper): where its commands lie,
+    // relative to the parent's first, and what it inherited when drawn.
+    bool lookChanged_ = true;
+    bool subtreeChanged_ = true;
+    bool placedAnew_ = true;
+    std::uint32_t keptStart_ = 0;     // the subtree's first command, after the parent's first
+    std::uint32_t keptCount_ = 0;     // the subtree's commands
+    std::uint32_t keptOwnStart_ = 0;  // its own, after the subtree's first
+    std::uint32_t keptOwnCount_ = 0;
+    float keptParentAlpha_ = 0.0f;
+    Affine keptParentWorld_;
 };
 
 }  // namespace engine

@@ -36,6 +36,9 @@ struct PuppetMovement {
     float duration = 0.0f;
     bool loop = false;
     std::vector<PuppetTrack> tracks;
+    /// Per part of the puppet, its track's index or -1 (filled as the data loads; a frame of
+    /// many puppets would otherwise compare every part's name with every track's).
+    std::vector<int> trackOfPart;
 };
 
 struct PuppetPart {
@@ -56,18 +59,31 @@ class PuppetLibrary {
 public:
     /// The current context's library (engine/context.h).
     static PuppetLibrary& shared();
-    void reset() { data_.clear(); }
+    void reset() {
+        data_.clear();
+        pending_.clear();
+        loadedFiles_.clear();
+    }
     /// Loads a data file through the search paths; false (and a log line) when bad.
     bool load(const std::string& file);
+    /// Notes a data file to load when a puppet first asks for data that is not loaded, or at
+    /// `loadPending`: a start that shows no puppet need not parse them.
+    void loadLater(const std::string& file);
+    /// Loads every file that `loadLater` noted (a host's idle moment after its first frame).
+    void loadPending();
     /// Parses file text; for tests and fuzzing.
     bool loadText(std::string_view json, const std::string& label);
     [[nodiscard]] const PuppetData* find(const std::string& name) const;
     /// As `find`, sharing ownership: a puppet keeps its data this way.
     [[nodiscard]] std::shared_ptr<const PuppetData> findShared(const std::string& name) const;
+    /// As `findShared`, loading the files noted for later first when `name` is not loaded.
+    [[nodiscard]] std::shared_ptr<const PuppetData> require(const std::string& name);
 
 private:
     // Shared so that a puppet keeps its data when the library is reset or reloaded.
     std::map<std::string, std::shared_ptr<const PuppetData>> data_;
+    std::vector<std::string> pending_;  // in the order noted, so loading order stays the same
+    std::vector<std::string> loadedFiles_;
 };
 
 enum class MovementEvent { Start, Complete, LoopComplete };

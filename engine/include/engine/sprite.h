@@ -30,7 +30,10 @@ public:
     /// The sheet frame's name, or the file name as asked for.
     [[nodiscard]] const std::string& imageName() const { return imageName_; }
     [[nodiscard]] Rect sourceRect() const { return source_; }
-    void setTint(Colour c) { tint_ = c; }
+    void setTint(Colour c) {
+        tint_ = c;
+        lookChanged();
+    }
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
@@ -61,7 +64,10 @@ public:
     bool init() override { return init(Colour{0, 0, 0, 0}); }
     virtual bool init(Colour c);
     [[nodiscard]] Colour fill() const { return fill_; }
-    void setFill(Colour c) { fill_ = c; }
+    void setFill(Colour c) {
+        fill_ = c;
+        lookChanged();
+    }
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
 private:

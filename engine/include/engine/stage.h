@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/draw_list.h"
@@ -60,6 +61,7 @@ private:
 };
 
 class ReleasePool;
+class FrameKeeper;
 
 /// Owned by the engine context (engine/context.h), which tears it down first.
 class Stage {
@@ -105,6 +107,12 @@ public:
     [[nodiscard]] std::optional<double> secondsUntilDue() const;
     /// Fills `out` with the frame as it looks now.
     void render(DrawList& out) const;
+    /// The frame the stage keeps from one call to the next, brought up to date: only the
+    /// subtrees whose nodes changed since are drawn again, the rest is the last frame's.
+    /// `over` (null: none) is drawn on top of it all, as a host's notices are. The list
+    /// is `keptFrame()`; it and the changes hold until the next call.
+    const FrameChanges& updateFrame(const DrawList* over = nullptr);
+    [[nodiscard]] const DrawList& keptFrame() const;
 
     // --- input ---------------------------------------------------------------------
     Timeline& timeline() { return *timeline_; }
@@ -129,12 +137,16 @@ private:
     /// pool until it settles; the nodes this releases may still reach the stage meanwhile.
     void tearDown();
     struct Transition;
+    [[nodiscard]] Scene* fadeShown() const;
+    [[nodiscard]] DrawCommand fadeOverlay(const Scene* shown) const;
     ReleasePool& pool_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Timeline> timeline_;
     std::unique_ptr<InputRouter> input_;
     Retained<Scene> running_;
     std::unique_ptr<Transition> transition_;
+    std::unique_ptr<FrameKeeper> kept_;
+    std::vector<DrawCommand> keptTop_;  // what goes over the kept tree this frame
     double frameInterval_ = 1.0 / 60.0;
     bool loopStopped_ = false;
     bool ended_ = false;

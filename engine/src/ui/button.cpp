@@ -21,20 +21,20 @@ bool Button::init() {
         for (const Node* n = this; n != nullptr; n = n->parent()) {
             if (!n->visible()) return false;
         }
-        pressed_now_ = true;
+        setPressed(true);
         notify(TouchEvent::Began);
         return true;
     };
     listener_->onMoved = [this](const Touch& touch) {
-        pressed_now_ = hit(touch.location);
+        setPressed(hit(touch.location));
         notify(TouchEvent::Moved);
     };
     listener_->onEnded = [this](const Touch& touch) {
-        pressed_now_ = false;
+        setPressed(false);
         notify(hit(touch.location) ? TouchEvent::Ended : TouchEvent::Cancelled);
     };
     listener_->onCancelled = [this](const Touch&) {
-        pressed_now_ = false;
+        setPressed(false);
         notify(TouchEvent::Cancelled);
     };
     return true;
@@ -74,12 +74,20 @@ void Button::setImages(ImageRef normal, ImageRef pressed, ImageRef disabled) {
     pressedLook_ = resolveImage(pressed_);
     disabledLook_ = resolveImage(disabled_);
     setNormalImage(std::move(normal));
+    lookChanged();
 }
 
 void Button::setNormalImage(ImageRef normal) {
     normal_ = std::move(normal);
     normalLook_ = resolveImage(normal_);
     detail::adoptImageSize(*this, normalLook_);
+    lookChanged();
+}
+
+void Button::setPressed(bool pressed) {
+    if (pressed == pressed_now_) return;
+    pressed_now_ = pressed;
+    lookChanged();
 }
 
 void Button::draw(DrawList& out, const Affine& world, float alpha) const {

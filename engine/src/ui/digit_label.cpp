@@ -27,6 +27,7 @@ void DigitLabel::setText(const std::string& text) {
     text_ = text;
     setContentSize({static_cast<float>(text_.size()) * static_cast<float>(glyphWidth_),
                     static_cast<float>(glyphHeight_)});
+    lookChanged();
 }
 
 void DigitLabel::draw(DrawList& out, const Affine& world, float alpha) const {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/assets.h"
+#include "engine/guarded.h"
 #include "engine/hex.h"
 #include "engine/log.h"
 
@@ -261,12 +262,9 @@ Widget* loadLayout(const std::string& file) {
 }
 
 Widget* loadLayoutText(std::string_view text, const std::string& label) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    } catch (const std::exception&) {
-        doc = json(json::value_t::discarded);
-    }
+    const json doc =
+        guarded([&] { return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false); },
+                [](const char*) { return json(json::value_t::discarded); });
     if (doc.is_discarded()) {
         logWarning(label + ": malformed layout (not valid JSON)");
         return nullptr;
@@ -286,13 +284,12 @@ Widget* loadLayoutText(std::string_view text, const std::string& label) {
         logWarning(label + ": malformed layout (no root widget)");
         return nullptr;
     }
-    try {
-        return LayoutBuilder(label).build(*root, "root", 0);
-    } catch (const std::exception& e) {
-        // Every access above is type-checked first; this is the last line of defence.
-        logError(label + ": layout failed to load (" + e.what() + ")");
-        return nullptr;
-    }
+    // Every access is type-checked first.
+    return guarded([&] { return LayoutBuilder(label).build(*root, "root", 0); },
+                   [&](const char* what) -> Widget* {
+                       logError(label + ": layout failed to load (" + what + ")");
+                       return nullptr;
+                   });
 }
 
 }  // namespace engine::ui

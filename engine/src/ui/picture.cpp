@@ -7,6 +7,7 @@ void Picture::setImage(ImageRef image) {
     image_ = std::move(image);
     look_ = resolveImage(image_);
     detail::adoptImageSize(*this, look_);
+    lookChanged();
 }
 
 void Picture::draw(DrawList& out, const Affine& world, float alpha) const {

@@ -10,10 +10,12 @@ void ProgressBar::setImage(ImageRef image) {
     image_ = std::move(image);
     look_ = resolveImage(image_);
     detail::adoptImageSize(*this, look_);
+    lookChanged();
 }
 
 void ProgressBar::setPercent(float p) {
     percent_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 100.0f);
+    lookChanged();
 }
 
 void ProgressBar::draw(DrawList& out, const Affine& world, float alpha) const {

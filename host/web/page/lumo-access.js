@@ -1,9 +1,9 @@
 // The page for assistive technology and the keyboard: the live region that says what
 // changed on the canvas, the play keys (1, 2, 3, the arrows, Space) as on the desktop, and
 // the overlays as modal dialogs, the topmost of which Escape closes.
-"use strict";
+import { fillDialog, keepTabInside } from "./lumo-dialog.js";
 
-class LumoAccess {
+export class LumoAccess {
   constructor(region) {
     this.region = region;
     this.cleared = 0;
@@ -31,16 +31,18 @@ class LumoAccess {
 }
 
 /**
- * The page's overlays as modal dialogs over the canvas: a title, lines of text and buttons.
- * Each `show` of a new dialog stacks it; focus moves into it and back to where it was when it
- * closes; Escape presses the topmost one's last button (its way out).
+ * The page's overlays as modal dialogs over the canvas (lumo-dialog.js). Each `show` of a new
+ * dialog stacks it; focus moves into it and back to where it was when it closes; Escape
+ * presses the topmost one's last button (its way out).
  */
-class LumoOverlay {
+export class LumoOverlay {
   constructor(element) {
     this.element = element;
-    this.stack = []; // { box, cancel, returnFocus }
-    this.serial = 0;
-    element.addEventListener("keydown", (e) => this.trapTab(e));
+    this.stack = []; // { title, box, cancel, returnFocus }
+    element.addEventListener("keydown", (e) => {
+      const top = this.stack[this.stack.length - 1];
+      if (top) keepTabInside(e, top.box);
+    });
   }
 
   /** Shows a dialog, or redraws the one of the same `title` on top (focus stays on its button). */
@@ -50,54 +52,14 @@ class LumoOverlay {
     const focusedAt = redraw ? [...top.box.querySelectorAll("button")].indexOf(document.activeElement) : -1;
     if (!redraw) {
       top = { title, box: document.createElement("div"), returnFocus: document.activeElement };
-      top.box.className = "panel";
-      top.box.setAttribute("role", "dialog");
-      top.box.setAttribute("aria-modal", "true");
-      const id = "lumo-dialog-" + ++this.serial;
-      top.box.setAttribute("aria-labelledby", id + "-title");
-      top.box.setAttribute("aria-describedby", id + "-text");
-      top.id = id;
       for (const below of this.stack) below.box.hidden = true;
       this.stack.push(top);
       this.element.append(top.box);
     }
-    const box = top.box;
-    box.replaceChildren();
-    const heading = document.createElement("h2");
-    heading.id = top.id + "-title";
-    heading.textContent = title;
-    const text = document.createElement("div");
-    text.id = top.id + "-text";
-    for (const line of lines) {
-      if (Array.isArray(line)) { // [caption, value]: a row of a board
-        const row = document.createElement("div");
-        row.className = "row";
-        const caption = document.createElement("span");
-        caption.textContent = line[0];
-        const value = document.createElement("b");
-        value.textContent = line[1];
-        row.append(caption, value);
-        text.append(row);
-        continue;
-      }
-      const p = document.createElement("p");
-      p.textContent = line;
-      text.append(p);
-    }
-    const row = document.createElement("div");
-    row.className = "buttons";
-    for (const [label, action] of buttons) {
-      const b = document.createElement("button");
-      b.type = "button";
-      b.textContent = label;
-      b.addEventListener("click", action);
-      row.append(b);
-    }
+    const made = fillDialog(top.box, title, lines, buttons);
     top.cancel = buttons.length ? buttons[buttons.length - 1][1] : () => this.hide();
-    box.append(heading, text, row);
     this.element.hidden = false;
-    const targets = row.querySelectorAll("button");
-    const target = targets[focusedAt >= 0 ? focusedAt : 0];
+    const target = made[focusedAt >= 0 ? focusedAt : 0];
     if (target) target.focus();
   }
 
@@ -124,18 +86,6 @@ class LumoOverlay {
     if (!top) return false;
     top.cancel();
     return true;
-  }
-
-  /** Tab stays among the topmost dialog's buttons. */
-  trapTab(e) {
-    const top = this.stack[this.stack.length - 1];
-    if (e.key !== "Tab" || !top) return;
-    const buttons = [...top.box.querySelectorAll("button")];
-    if (!buttons.length) return;
-    const at = buttons.indexOf(document.activeElement);
-    const next = (at + (e.shiftKey ? -1 : 1) + buttons.length) % buttons.length;
-    buttons[at < 0 ? 0 : next].focus();
-    e.preventDefault();
   }
 
   get shown() { return this.stack.length > 0; }

@@ -4,10 +4,10 @@
 // device takes tens of milliseconds of the page's thread, which the start should not wait
 // for. Until then an offline context decodes, and the music waits where it would start.
 // The page calls `unlock` from each gesture's own handler (lumo-page.js).
-"use strict";
-
-class LumoAudio {
-  constructor() {
+/** `page` lends the module's files (`fs()`) and `whenDrawn`, the start's first frame. */
+export class LumoAudio {
+  constructor(page) {
+    this.page = page;
     this.Context = window.AudioContext || window.webkitAudioContext || null;
     this.context = null;
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
@@ -109,10 +109,13 @@ class LumoAudio {
     this.stopMusic();
     const music = { path, loop, source: null, startedAt: 0, offset: 0, paused: false };
     this.music = music;
-    this.buffer(lumoPage.fs(), path).then((buffer) => {
+    const decode = () => this.buffer(this.page.fs(), path).then((buffer) => {
       music.buffer = buffer;
       if (this.music === music && !music.paused) this.startMusic(music);
     });
+    // Before a gesture nothing plays anyway: the start's first frame does not wait for the copy.
+    if (this.context) decode();
+    else this.page.whenDrawn(() => setTimeout(decode, 0));
   }
 
   startMusic(music) {
@@ -151,7 +154,7 @@ class LumoAudio {
   }
 
   playEffect(path, loop, pitch, pan, gain) {
-    this.buffer(lumoPage.fs(), path).then((buffer) => {
+    this.buffer(this.page.fs(), path).then((buffer) => {
       if (!buffer) return;
       const source = this.context.createBufferSource();
       source.buffer = buffer;

@@ -3,11 +3,13 @@
 // overlay), the best scores are kept by the game in its settings store and shown here,
 // achievements are kept in localStorage and shown in an overlay, addresses open in a new tab. What the side sends the game (video events) waits
 // in a queue that the game takes on its own thread, once a frame.
-"use strict";
+import { lumoOnline } from "./lumo-online.js";
 
-class LumoJava {
-  constructor(overlay) {
+/** `page` opens addresses, wakes the game for what the Java side posts, and says whether to log. */
+export class LumoJava {
+  constructor(overlay, page) {
     this.overlay = overlay;
+    this.page = page;
     this.events = [];
     this.loadMillis = 500;
     this.playMillis = 3000;
@@ -25,7 +27,7 @@ class LumoJava {
       showAchievements: () => this.showBoard("Achievements", this.listAchievements()),
       prepareFullAd: () => this.say("interstitial: loading"),
       showFullAd: () => this.say("interstitial: shown"),
-      openURL: (address) => lumoPage.openAddress(String(address)),
+      openURL: (address) => this.page.openAddress(String(address)),
       loadRewardAd: () => this.loadVideo(),
       showRewardAd: () => this.showVideo(),
       isVideoAdLoaded: () => (this.videoLoaded() ? 1 : 0),
@@ -58,11 +60,11 @@ class LumoJava {
 
   post(code) {
     if (this.events.length < LumoJava.MAX_EVENTS) this.events.push(code);
-    lumoPage.wake(); // the game takes it in its next frame
+    this.page.wake(); // the game takes it in its next frame
   }
 
   say(line) {
-    if (lumoPage.verbose) console.info("lumo java: " + line);
+    if (this.page.verbose) console.info("lumo java: " + line);
   }
 
   // --- the rewarded video ------------------------------------------------------------
@@ -171,12 +173,12 @@ class LumoJava {
 
   reportScore(id, score) {
     if (typeof id !== "string" || !id) return;
-    if (typeof lumoOnline !== "undefined" && lumoOnline.enabled) lumoOnline.reported(LumoJava.label(id), score);
+    if (lumoOnline.enabled) lumoOnline.reported(LumoJava.label(id), score);
   }
 
   /** The global boards beside `local`, this device's lines, when the score server answers (lumo-online.js). */
   showLeaderboards(local) {
-    if (typeof lumoOnline === "undefined" || !lumoOnline.enabled) {
+    if (!lumoOnline.enabled) {
       this.showBoard("Leaderboards", local);
       return;
     }

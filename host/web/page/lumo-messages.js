@@ -2,42 +2,23 @@
 // of the game when it cannot run here (no WebAssembly, a download or a compile that
 // failed, no 2D drawing), the goodbye after the player quit, and a notice line over the
 // game about saving.
-"use strict";
+import { fillDialog, keepTabInside } from "./lumo-dialog.js";
 
-const lumoMessages = (() => {
+export const lumoMessages = (() => {
   const screen = () => document.getElementById("message");
   const noticeLine = () => document.getElementById("notice");
   let stopped = false;
 
-  /** Replaces the game with a panel: a title, lines, and buttons [label, action]. */
+  /** Replaces the game with a dialog: a title, lines, and buttons [label, action]; focus goes to its first button. */
   const panel = (title, lines, buttons) => {
     const e = screen();
-    e.replaceChildren();
     const box = document.createElement("div");
-    box.className = "panel";
-    const heading = document.createElement("h2");
-    heading.textContent = title;
-    box.append(heading);
-    for (const line of lines) {
-      const p = document.createElement("p");
-      p.textContent = line;
-      box.append(p);
-    }
-    if (buttons.length) {
-      const row = document.createElement("div");
-      row.className = "buttons";
-      for (const [label, action] of buttons) {
-        const b = document.createElement("button");
-        b.type = "button";
-        b.textContent = label;
-        b.addEventListener("click", action);
-        row.append(b);
-      }
-      box.append(row);
-    }
-    e.append(box);
+    const made = fillDialog(box, title, lines, buttons);
+    e.replaceChildren(box);
+    e.onkeydown = (event) => keepTabInside(event, box);
     e.hidden = false;
     document.getElementById("game").hidden = true;
+    if (made[0]) made[0].focus();
   };
 
   const reload = () => location.reload();

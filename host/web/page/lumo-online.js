@@ -3,8 +3,6 @@
 // page), which replays it and ranks what the replay reached. Offline, or with no server
 // behind the page, the journal waits in localStorage and goes at the next chance; a retry
 // sends the same submission id, so the server records it once.
-"use strict";
-
 class LumoOnline {
   constructor() {
     this.api = "api/v1/";
@@ -118,4 +116,4 @@ class LumoOnline {
   }
 }
 
-const lumoOnline = new LumoOnline();
+export const lumoOnline = new LumoOnline();

@@ -4,34 +4,43 @@
 // from starting (no WebAssembly, a failed download or compile, no 2D drawing) ends in a
 // message on the page, never a blank one.
 // Frames are requested only while the game has something to do (see wake).
-"use strict";
+// LumoCanvas (lumo-canvas.js, with lumo-draw.js) is a classic script that runs before this module.
+import { LumoAccess, LumoOverlay } from "./lumo-access.js";
+import { LumoAudio } from "./lumo-audio.js";
+import { LumoJava } from "./lumo-java.js";
+import { lumoMessages } from "./lumo-messages.js";
+import { LumoStore } from "./lumo-store.js";
 
 // engine::TouchPhase's values, and the engine's key codes by the browser's key names
 // (tests/web/page_contract_test.cjs checks both against engine/input.h).
 const LUMO_TOUCH_PHASE = Object.freeze({ began: 0, moved: 1, ended: 2, cancelled: 3 });
 const LUMO_KEY_CODE = Object.freeze({ Escape: 6, Backspace: 7, Enter: 10 });
 
-const lumoPage = (() => {
+export const lumoPage = (() => {
   const query = new URLSearchParams(location.search);
   const canvas = document.getElementById("game");
   const page = {
     testMode: query.get("test") === "1",
     verbose: query.get("verbose") === "1",
     canvas: new LumoCanvas(canvas),
-    audio: new LumoAudio(),
-    java: new LumoJava(new LumoOverlay(document.getElementById("overlay"))),
     access: new LumoAccess(document.getElementById("said")),
+    messages: lumoMessages,
     launched: false,
     firstFrameAt: 0,
     longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
     startTimes: {}, // ms: when the module was ready, when main() began, and until the game had launched
   };
+  page.audio = new LumoAudio(page);
+  page.java = new LumoJava(new LumoOverlay(document.getElementById("overlay")), page);
   let module = null;
+  const early = window.lumoEarly || null;
+  let earlyData = null;
   let storeWaiters = [];
   const afterFirstFrame = [];
   // The game's font is asked for now, so that it is there when the module is.
   const fontLoaded = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
   const store = new LumoStore("/save");
+  store.prefetch();
 
   const deviceSize = () => {
     const ratio = window.devicePixelRatio || 1;
@@ -48,14 +57,15 @@ const lumoPage = (() => {
   page.canvas.onFrameDrawn = () => {
     if (page.firstFrameAt) return;
     page.firstFrameAt = performance.now();
-    // The game replaces the loading line.
     document.documentElement.dataset.drawn = "1";
+    // The game replaces the loading line; its backdrop stays under the canvas, which covers it.
     const loading = document.getElementById("loading");
     if (loading) loading.hidden = true;
     for (const then of afterFirstFrame.splice(0)) then();
   };
   /** Runs `then` once the first frame is drawn (at once if it was). */
   const whenDrawn = (then) => (page.firstFrameAt ? then() : afterFirstFrame.push(then));
+  page.whenDrawn = whenDrawn;
 
   // --- frames: one is requested when input, a timer or an action can change something --
   let framePending = false;
@@ -306,15 +316,32 @@ const lumoPage = (() => {
         const M = window.Module;
         M.addRunDependency("lumo-store");
         store.load(M.FS).then(() => M.removeRunDependency("lumo-store"));
+        // The data package is in place by now: the drawing worker decodes the pictures while
+        // the store loads, the module starts and the game launches.
+        page.picturesReady = Promise.all([page.canvas.loadImages(M.FS, "/res"), fontLoaded]);
       },
     ],
+    // The wasm compiled while it downloaded, from the page's first moment (index.html).
+    instantiateWasm: early ? (imports, receive) => {
+      early.wasm.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
+        .catch((e) => failed("The game could not be loaded (" + String(e).slice(0, 120) + ").", retryAdvice));
+      return {};
+    } : undefined,
+    // The data arrived before lumo.js was asked for (see start): it is not fetched again.
+    getPreloadedPackage: () => {
+      const bytes = earlyData;
+      earlyData = null;
+      return bytes;
+    },
     onRuntimeInitialized: async () => {
       module = window.Module;
       page.startTimes.moduleAt = performance.now();
-      // No sound plays before a gesture: the sounds are decoded after the first frame.
-      whenDrawn(() => setTimeout(() => page.audio.preload(module.FS, "/res/snd"), 0));
-      // The drawing worker decodes the pictures while the game launches on this thread.
-      page.picturesReady = Promise.all([page.canvas.loadImages(module.FS, "/res"), fontLoaded]);
+      // No sound plays before a gesture: the sounds are decoded after the first frame, and
+      // the animations the menu does not show are parsed then too.
+      whenDrawn(() => setTimeout(() => {
+        module._lumo_idle();
+        page.audio.preload(module.FS, "/res/snd");
+      }, 0));
       page.java.loadVideo(); // preloaded, so the first offer need not wait
       await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
       const launchAt = performance.now();
@@ -344,7 +371,12 @@ const lumoPage = (() => {
     const script = document.createElement("script");
     script.src = "lumo.js";
     script.onerror = () => failed("The game could not be downloaded.", retryAdvice);
-    document.body.append(script);
+    // Without the early data (a failed fetch) the module asks for it and reports what failed.
+    const data = early ? early.data : Promise.resolve(null);
+    data.then((bytes) => {
+      earlyData = bytes;
+      document.body.append(script);
+    });
   };
   start();
 
@@ -368,3 +400,5 @@ const lumoPage = (() => {
   if ("serviceWorker" in navigator && location.protocol !== "file:") keepOffline();
   return page;
 })();
+// The browser tests and the benchmark look at the page through this name.
+window.lumoPage = lumoPage;

@@ -4,9 +4,7 @@
 // whatever the browser does (a quota abort, a blocked open, a callback that never comes),
 // a copy that failed is tried again, and a record that cannot be read is kept under
 // another key instead of being overwritten by a new, empty game.
-"use strict";
-
-class LumoStore {
+export class LumoStore {
   constructor(folder) {
     this.folder = folder;
     this.available = typeof indexedDB !== "undefined" && indexedDB !== null;
@@ -85,15 +83,17 @@ class LumoStore {
    * cases; a database that cannot be opened or listed turns saving off for the visit, so an
    * empty game never replaces what may still be there.
    */
-  async load(FS) {
-    FS.mkdir(this.folder);
-    if (!this.available) {
-      this.onStateChanged();
-      return;
-    }
-    let db;
+  /** Starts reading the saved records now, so that the module's start need not wait for IndexedDB. */
+  prefetch() {
+    if (!this.available || this.reading) return;
+    this.reading = this.read();
+    this.reading.catch(() => {}); // load reports it
+  }
+
+  /** The open database and every record in it. */
+  async read() {
+    const db = await this.open();
     try {
-      db = await this.open();
       const entries = await LumoStore.transact(db, "readonly", (records) => {
         const found = [];
         const cursor = records.openCursor();
@@ -105,6 +105,26 @@ class LumoStore {
         };
         return found;
       });
+      return { db, entries };
+    } catch (e) {
+      db.close();
+      throw e;
+    }
+  }
+
+  async load(FS) {
+    FS.mkdir(this.folder);
+    if (!this.available) {
+      this.onStateChanged();
+      return;
+    }
+    let db;
+    try {
+      const reading = this.reading || this.read();
+      this.reading = null;
+      const read = await reading;
+      db = read.db;
+      const entries = read.entries;
       const unreadable = [];
       for (const [key, record] of entries) {
         if (typeof key !== "string" || !key.startsWith(this.folder + "/")) continue;

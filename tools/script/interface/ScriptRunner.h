@@ -47,11 +47,17 @@ struct RunnerOptions {
 /// answering as a phone with no video ready, a one-pixel banner, not in Chinese.
 std::unique_ptr<engine::FakeJava> makeFakeJava();
 
+/// Where the runner's text goes: whole lines, each with its '\n'.
+using TextSink = std::function<void(std::string_view)>;
+
 class ScriptRunner {
 public:
     /// Dumps and summaries go to `out`, error messages ("line N: …") to `err`; both streams
     /// must outlive the runner.
     explicit ScriptRunner(RunnerOptions options, std::ostream& out, std::ostream& err);
+    /// As above, each line handed to a function as it is written (the page's module then
+    /// carries no stream code).
+    ScriptRunner(RunnerOptions options, TextSink out, TextSink err);
     ~ScriptRunner();  // deletes the temporary settings file, if it made one
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

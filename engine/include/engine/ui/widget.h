@@ -48,7 +48,10 @@ public:
     void setLayoutFile(const std::string& f) { layoutFile_ = f; }
 
     /// A panel's optional background colour (alpha 0: none).
-    void setBackground(Colour c) { background_ = c; }
+    void setBackground(Colour c) {
+        background_ = c;
+        lookChanged();
+    }
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
 private:
@@ -75,12 +78,16 @@ public:
     [[nodiscard]] const ImageRef& normalImage() const { return normal_; }
     [[nodiscard]] const ImageRef& pressedImage() const { return pressed_; }
     [[nodiscard]] const ImageRef& disabledImage() const { return disabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) {
+        enabled_ = enabled;
+        lookChanged();
+    }
     [[nodiscard]] bool enabled() const { return enabled_; }
     [[nodiscard]] bool pressed() const { return pressed_now_; }
     void setTitle(std::string text, float fontSize) {
         title_ = std::move(text);
         titleSize_ = fontSize;
+        lookChanged();
     }
     [[nodiscard]] const std::string& title() const { return title_; }
 
@@ -92,6 +99,7 @@ public:
 private:
     bool hit(Vec2 world) const;
     void notify(TouchEvent event);
+    void setPressed(bool pressed);
     ImageRef normal_, pressed_, disabled_;
     ResolvedImage normalLook_, pressedLook_, disabledLook_;
     bool enabled_ = true;
@@ -119,10 +127,19 @@ private:
 class Text : public Widget {
 public:
     static Text* create() { return engine::create<Text>(); }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string t) {
+        text_ = std::move(t);
+        lookChanged();
+    }
     [[nodiscard]] const std::string& text() const { return text_; }
-    void setFontSize(float s) { fontSize_ = s; }
-    void setColour(Colour c) { colour_ = c; }
+    void setFontSize(float s) {
+        fontSize_ = s;
+        lookChanged();
+    }
+    void setColour(Colour c) {
+        colour_ = c;
+        lookChanged();
+    }
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
 private:
