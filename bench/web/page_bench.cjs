@@ -4,9 +4,11 @@
 // left idle, bench/web/minimal_page.c) and during the score's count-up (against a still
 // board), the main thread's time per frame while six lines clear with the CPU throttled 6x,
 // and the first drawn menu against the minimal page's first drawing, at full speed and
-// throttled 4x; and at a phone's and a tablet's size: frames drawn per second while a lifted
-// piece follows the finger, the time from a touch to the frame that shows it after 8 s of
-// that, and the frames of a six-line clear drawn or skipped. Prints one line per figure.
+// throttled 4x; and at a phone's and a tablet's size, the drawing worker's WebGL2 beside its
+// 2D canvas: frames drawn per second while a lifted piece follows the finger, the time from a
+// touch to the frame that shows it after 8 s of that, and the frames of a six-line clear drawn
+// or skipped. Prints one line per figure. `--only=sizes` measures only the sizes, `--runs=N`
+// runs each renderer N times there (5).
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -189,12 +191,15 @@ async function countUpCpu(server) {
   return { still, counting, stillCounting: dump.shownScore !== dump.score };
 }
 
+/** The test page, its drawing worker told to draw with "webgl2" (even in software) or "2d". */
+const testUrl = (server, renderer) => server.url + "?test=1" + (renderer ? "&renderer=" + renderer : "");
+
 /** A finger that lifts the middle tray piece of the six-line game and keeps moving it. */
-async function keepingUp(server, width, height, ratio) {
+async function keepingUp(server, width, height, ratio, renderer) {
   const browser = await h.launchBrowser({ viewport: { width, height }, ratio });
   await h.clearStorage(browser.context, server.url);
   const page = await browser.context.newPage();
-  await page.goto(server.url + "?test=1");
+  await page.goto(testUrl(server, renderer));
   await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
   const [slot, board] = await page.evaluate(() => {
@@ -233,17 +238,18 @@ async function keepingUp(server, width, height, ratio) {
     await page.waitForTimeout(120);
   }
   const lags = await page.evaluate(() => window.lumoMoves.filter((m) => m.shownAt).map((m) => m.shownAt - m.at));
+  const used = await page.evaluate(() => lumoPage.canvas.renderer);
   await touch("touchEnd", board);
   await browser.close();
-  return { drawnPerSecond: (end.drawn - start.drawn) / seconds, handedPerSecond: (end.handed - start.handed) / seconds, lags };
+  return { drawnPerSecond: (end.drawn - start.drawn) / seconds, handedPerSecond: (end.handed - start.handed) / seconds, lags, used };
 }
 
 /** The frames of a six-line clear, at a size: handed to the drawing, and replaced before they were drawn. */
-async function clearAtSize(server, width, height, ratio) {
+async function clearAtSize(server, width, height, ratio, renderer) {
   const browser = await h.launchBrowser({ viewport: { width, height }, ratio });
   await h.clearStorage(browser.context, server.url);
   const page = await browser.context.newPage();
-  await page.goto(server.url + "?test=1");
+  await page.goto(testUrl(server, renderer));
   await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
   const result = await page.evaluate(async () => {
@@ -251,14 +257,57 @@ async function clearAtSize(server, width, height, ratio) {
     const before = { handed: c.handedOver, replaced: c.replaced };
     await window.lumo.run("drag 0 0 0");
     await new Promise((r) => setTimeout(r, 700)); // the explosions last 0.5 s
-    return { handed: c.handedOver - before.handed, replaced: c.replaced - before.replaced };
+    return { handed: c.handedOver - before.handed, replaced: c.replaced - before.replaced, used: c.renderer };
   });
   await browser.close();
   return result;
 }
 
+/**
+ * At a phone's and a tablet's size, the worker's WebGL2 drawing beside its 2D drawing, runs
+ * alternating in fresh browsers; each figure is the median of the runs (the worst lag also
+ * as the worst of all), with the load average before and after.
+ */
+async function keepingUpBothWays(server) {
+  const load = () => os.loadavg().map((x) => x.toFixed(1)).join(" ");
+  for (const [name, width, height, ratio] of [["phone", 390, 844, 3], ["tablet", 820, 1180, 2]]) {
+    const runs = { webgl2: [], "2d": [] };
+    const loadBefore = load();
+    for (let i = 0; i < RUNS; ++i) {
+      for (const renderer of ["webgl2", "2d"]) {
+        const k = await keepingUp(server, width, height, ratio, renderer);
+        const c = await clearAtSize(server, width, height, ratio, renderer);
+        if (k.used !== renderer || c.used !== renderer) throw new Error(`asked for ${renderer}, drew with ${k.used} / ${c.used}`);
+        // A run where no move reached the screen in time counts as endlessly late.
+        const lags = k.lags.length ? k.lags : [Infinity];
+        runs[renderer].push({ perSecond: k.drawnPerSecond, made: k.handedPerSecond, lagMedian: median(lags),
+          lagWorst: Math.max(...lags), moves: k.lags.length, cleared: c.handed - c.replaced, clearFrames: c.handed });
+      }
+    }
+    for (const [renderer, r] of Object.entries(runs)) {
+      const m = (key) => median(r.map((x) => x[key]));
+      console.log(`${name} ${width}x${height} at ratio ${ratio}, ${renderer}, median of ${r.length} runs: ` +
+        `${m("perSecond").toFixed(1)} frames drawn per second of ${m("made").toFixed(1)} made while a lifted piece follows the finger; ` +
+        `touch to pixels after 8 s: median ${m("lagMedian").toFixed(1)} ms, worst ${m("lagWorst").toFixed(1)} ms ` +
+        `(worst of all ${Math.max(...r.map((x) => x.lagWorst)).toFixed(1)} ms; moves shown per run: ${r.map((x) => x.moves).join(", ")} of 20); a six-line clear: ` +
+        `${m("cleared")} of ${m("clearFrames")} frames drawn (per run: ${r.map((x) => x.cleared + "/" + x.clearFrames).join(", ")})`);
+    }
+    console.log(`${name}: load average ${loadBefore} before, ${load()} after`);
+  }
+}
+
+/** How many runs each side of the renderers' comparison takes (--runs N). */
+const RUNS = Number((process.argv.find((a) => a.startsWith("--runs=")) || "--runs=5").slice(7));
+/** --only=sizes measures only the phone and tablet figures. */
+const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
+
 (async () => {
   const server = await h.serve(h.webDir);
+  if (ONLY === "sizes") {
+    await keepingUpBothWays(server);
+    await server.close();
+    return;
+  }
   const reference = await h.serve(minimalPage());
   const pct = (x) => (x * 100).toFixed(1) + " %";
 
@@ -274,15 +323,7 @@ async function clearAtSize(server, width, height, ratio) {
   console.log(`score count-up: ${pct(count.counting)} of a core; the same board still ${pct(count.still)} ` +
     `(${ratio(count.counting, count.still)}, goal <= 1.5x)${count.stillCounting ? "" : "; the count-up had ended"}`);
 
-  for (const [name, width, height, ratio] of [["phone", 390, 844, 3], ["tablet", 820, 1180, 2]]) {
-    const k = await keepingUp(server, width, height, ratio);
-    console.log(`${name} ${width}x${height} at ratio ${ratio}: a lifted piece following the finger: ` +
-      `${k.drawnPerSecond.toFixed(1)} frames drawn per second of ${k.handedPerSecond.toFixed(1)} made; touch to pixels after 8 s: ` +
-      `median ${median(k.lags).toFixed(1)} ms, worst ${Math.max(...k.lags).toFixed(1)} ms over ${k.lags.length} moves`);
-    const c = await clearAtSize(server, width, height, ratio);
-    console.log(`${name} ${width}x${height} at ratio ${ratio}: a six-line clear: ${c.handed - c.replaced} of ${c.handed} frames drawn, ` +
-      `${c.replaced} replaced by a newer one before drawing`);
-  }
+  await keepingUpBothWays(server);
   const clearing = await clearingFrames(server);
   console.log(`frame while six lines clear, CPU throttled 6x: median ${clearing.median.toFixed(2)} ms, longest ` +
     `${clearing.longest.toFixed(2)} ms of main thread over ${clearing.frames} drawn frames (goal <= 8 ms); ` +

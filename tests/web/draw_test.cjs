@@ -1,7 +1,8 @@
 // Drawing only what changed: after a frame, the next one that differs in a few commands is
 // rasterised under a clip around them, as they were and as they are. Each case draws frame
 // A then B on one canvas and B alone on a fresh one: the pixels must be the same, and the
-// partial path taken only where it should be.
+// partial path taken only where it should be. A may be a run of frames: one that leaves a
+// snapshot behind, from which B's damaged area is copied.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -9,12 +10,15 @@ const h = require("./harness.cjs");
 
 const drawScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw\.[0-9a-f]+\.js$/.test(f));
 
-// A fill command: kind 1, the box's top left at (x, y), w x h, an opaque colour.
-const fill = (x, y, w, hh, [r, g, b]) => [1, 0, 0, 0, 0, 0, 1, 0, 0, 1, x, y, w, hh, r, g, b, 255, 0, 0];
+// A fill command: kind 1, the box's top left at (x, y), w x h, a colour, opaque unless told.
+const fill = (x, y, w, hh, [r, g, b], alpha = 255) => [1, 0, 0, 0, 0, 0, 1, 0, 0, 1, x, y, w, hh, r, g, b, alpha, 0, 0];
 // A text command (string 0) of a font size, its box's top left at (x, y).
 const text = (x, y, size, [r, g, b]) => [2, 0, 0, 0, 0, 0, 1, 0, 0, 1, x, y, size * 4, size, r, g, b, 255, size, 0];
 const background = fill(0, 0, 200, 300, [30, 40, 90]);
 const frame = (...commands) => [200, 300, 0, 0, 200, 300, ...commands.flat()];
+// Twenty small fills of several colours: enough commands that stay for a snapshot of them.
+const tiles = Array.from({ length: 20 }, (_, i) => fill((i % 5) * 40 + 4, Math.floor(i / 5) * 40 + 150, 30, 30,
+  [40 + i * 10, 200 - i * 8, (i * 37) % 256])).flat();
 
 const cases = [
   ["a fill that moved leaves nothing where it was", frame(background, fill(10, 10, 20, 20, [200, 0, 0])),
@@ -26,6 +30,10 @@ const cases = [
     frame(background), false],
   ["most of the canvas changed: drawn whole", frame(background), frame(fill(0, 0, 200, 300, [90, 0, 0])), false],
   ["another number of commands: drawn whole", frame(background), frame(background, fill(5, 5, 5, 5, [9, 9, 9])), false],
+  // The tiles show through the veil, under the label: a copy from the wrong place would show.
+  ["a label changed over a snapshot of the commands before it", [frame(background, tiles, fill(0, 20, 40, 40, [0, 0, 200]),
+    text(20, 160, 20, [255, 255, 255])), frame(background, tiles, fill(0, 0, 200, 300, [0, 90, 0], 100), text(20, 160, 20,
+    [255, 255, 255]))], frame(background, tiles, fill(0, 0, 200, 300, [0, 90, 0], 100), text(20, 160, 20, [255, 220, 0])), true],
 ];
 
 (async () => {
@@ -44,7 +52,8 @@ const cases = [
       };
       const draw = (drawer, numbers) => drawer.draw(Float32Array.from(numbers), 0, (numbers.length - 6) / 20);
       const twice = make();
-      draw(twice, a);
+      for (const earlier of Array.isArray(a[0]) ? a : [a]) draw(twice, earlier);
+      const partialBefore = twice.partialFrames;
       draw(twice, b);
       const once = make();
       draw(once, b);
@@ -52,10 +61,11 @@ const cases = [
       const p = pixels(twice), q = pixels(once);
       let differ = 0;
       for (let i = 0; i < p.length; ++i) if (p[i] !== q[i]) ++differ;
-      return { differ, partial: twice.partialFrames };
+      return { differ, partial: twice.partialFrames - partialBefore, snapshot: twice.snapshot ? twice.snapshot.count : 0 };
     }, [a, b]);
     h.check(result.differ === 0, result.differ + " channel values differ from a whole drawing of the frame");
     h.check(result.partial === (partial ? 1 : 0), "partial drawings: " + result.partial + ", expected " + (partial ? 1 : 0));
+    if (Array.isArray(a[0])) h.check(result.snapshot > 0, "no snapshot to start from");
   }]));
   await browser.close();
   await server.close();

@@ -79,17 +79,23 @@ function withoutWallClock(line) {
   };
   const names = fs.readdirSync(folder).filter((f) => f.endsWith(".lumo")).sort();
   await h.runCases(engine, [
-    ["the menu is drawn", inBrowser(async () => {
-      await tab.goto(server.url);
-      await tab.waitFor(() => typeof lumoPage === "object" && lumoPage.canvas.frames > 0);
-      await new Promise((r) => setTimeout(r, 500));
-      const shot = h.decodePng(await tab.screenshot());
-      let lit = 0, all = 0;
-      for (let y = 5; y < shot.height; y += 23) {
-        for (let x = 5; x < shot.width; x += 17, ++all) if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
-      }
-      h.check(lit / all > 0.9, "only " + Math.round((100 * lit) / all) + "% of the screen is drawn");
-    })],
+    // The engine's own choice of drawing, and WebGL2 asked for even in software: drawn with it,
+    // or with the 2D canvas where the engine has none.
+    ...[["the menu is drawn", ""], ["the menu is drawn, WebGL2 asked for", "?renderer=webgl2"]].map(([name, query]) =>
+      [name, inBrowser(async () => {
+        await tab.goto(server.url + query);
+        await tab.waitFor(() => typeof lumoPage === "object" && lumoPage.canvas.frames > 0);
+        await new Promise((r) => setTimeout(r, 500));
+        const shot = h.decodePng(await tab.screenshot());
+        let lit = 0, all = 0;
+        for (let y = 5; y < shot.height; y += 23) {
+          for (let x = 5; x < shot.width; x += 17, ++all) if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
+        }
+        const renderer = await tab.evaluate(() => lumoPage.canvas.renderer);
+        console.log("    drawn with " + renderer);
+        h.check(["2d", "webgl2"].includes(renderer), "drawn with " + JSON.stringify(renderer));
+        h.check(lit / all > 0.9, "only " + Math.round((100 * lit) / all) + "% of the screen is drawn");
+      })]),
     ["a drag places a piece and a reload resumes the game", inBrowser(async () => {
       await openClean(tab, server.url);
       await run(tab, [savedGame, "seed 5", resume].join("\n"));

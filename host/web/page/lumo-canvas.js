@@ -4,6 +4,10 @@
 //
 // The worker is handed one frame at a time. While it draws, only the newest frame waits:
 // a newer one replaces it, so the screen is never more than that one frame behind the game.
+//
+// The worker draws with WebGL2 where a GPU runs it, with the 2D canvas otherwise
+// ("?renderer=2d" or "?renderer=webgl2" asks for one). When its WebGL context is lost for
+// good it asks for another canvas: one laid over the page's, which touches pass through.
 "use strict";
 
 class LumoCanvas {
@@ -17,14 +21,37 @@ class LumoCanvas {
     this.strings = []; // [id, text] not yet sent
     this.drawing = false; // the worker has a frame
     this.waiting = null; // { frame, count }: the next frame for the worker
+    this.canvas = canvas;
+    this.renderer = ""; // "webgl2" or "2d", once the drawing has started
+    this.contextsLost = 0; // WebGL contexts the worker lost
+    this.drawingLost = false; // true from a lost context until the drawing goes on
     if (LumoCanvas.canHandOver(canvas)) {
       const offscreen = canvas.transferControlToOffscreen();
       this.worker = new Worker("lumo-draw-worker.js");
-      this.worker.postMessage({ canvas: offscreen }, [offscreen]);
+      const asked = new URLSearchParams(location.search).get("renderer");
+      this.worker.postMessage({ canvas: offscreen, renderer: ["2d", "webgl2"].includes(asked) ? asked : "" }, [offscreen]);
       this.worker.onmessage = ({ data }) => this.fromWorker(data);
     } else {
       this.local = new LumoDraw(canvas);
+      this.renderer = "2d";
     }
+  }
+
+  /** A canvas over the page's own, in its place, for the worker's 2D drawing. */
+  coverCanvas() {
+    const cover = document.createElement("canvas");
+    cover.setAttribute("aria-hidden", "true");
+    cover.style.cssText = "position:fixed;margin:0;pointer-events:none";
+    const place = () => {
+      const r = this.canvas.getBoundingClientRect();
+      Object.assign(cover.style, { left: r.left + "px", top: r.top + "px", width: r.width + "px", height: r.height + "px" });
+    };
+    place();
+    new ResizeObserver(place).observe(this.canvas);
+    window.addEventListener("resize", place);
+    this.canvas.after(cover);
+    const offscreen = cover.transferControlToOffscreen();
+    this.worker.postMessage({ canvas: offscreen, renderer: "2d" }, [offscreen]);
   }
 
   static canHandOver(canvas) {
@@ -40,6 +67,16 @@ class LumoCanvas {
       this.imagesReady();
     } else if (data.failed) {
       this.onFailed(data.failed);
+    } else if (data.renderer) {
+      this.renderer = data.renderer;
+      this.frames = data.drawn;
+      this.drawingLost = false;
+    } else if (data.contextLost) {
+      ++this.contextsLost;
+      this.drawingLost = true;
+      console.warn("lumo: the drawing's WebGL context was lost");
+    } else if (data.lost) {
+      this.coverCanvas();
     } else {
       this.frames = data.drawn;
       this.drawnSeq = data.seq;

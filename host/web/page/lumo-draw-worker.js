@@ -1,10 +1,19 @@
 // The drawing worker: it holds the page's canvas and draws the frames the page posts, so
 // the rasterising happens off the page's main thread (where the game runs). It answers
 // each frame once drawn; the page sends the next one only then.
+//
+// It draws with WebGL2 where there is one (lumo-draw-gl.js), otherwise with the 2D canvas
+// (lumo-draw.js). A lost WebGL context is waited for a moment; when the browser does not give
+// it back, the page hands over a canvas of its own for the 2D drawing, and the last frame is
+// drawn there at once.
 "use strict";
-importScripts("lumo-draw.js");
+importScripts("lumo-draw.js", "lumo-draw-gl.js");
 
 let drawer = null;
+let pictures = null; // the decoded pictures, for a drawing that replaces another
+let lostTimer = 0;
+const LOST_WAIT_MS = 1000;
+
 // Asked for with the pictures, once the page has the font: then it comes from the HTTP cache.
 const loadFont = async () => {
   if (!self.fonts || typeof FontFace === "undefined") return;
@@ -17,16 +26,67 @@ const loadFont = async () => {
   }
 };
 
-self.onmessage = async ({ data }) => {
-  if (data.canvas) {
-    drawer = new LumoDraw(data.canvas);
-    if (!drawer.context) self.postMessage({ failed: "no 2D context" });
+// A drawing already replaced by another says nothing more.
+const contextEvents = {
+  lost(from) {
+    if (from !== drawer) return;
+    self.postMessage({ contextLost: true });
+    clearTimeout(lostTimer);
+    lostTimer = setTimeout(() => self.postMessage({ lost: true }), LOST_WAIT_MS);
+  },
+  restored(from) {
+    if (from !== drawer) return;
+    clearTimeout(lostTimer);
+    self.postMessage({ renderer: drawer.renderer, drawn: drawer.frames });
+  },
+};
+
+/**
+ * The drawing for `canvas`: WebGL2 where a GPU runs it (or anywhere, told "webgl2"), the 2D
+ * canvas where there is none (or told "2d").
+ */
+function startDrawing(canvas, renderer) {
+  const before = drawer;
+  clearTimeout(lostTimer);
+  drawer = (renderer !== "2d" && LumoGlDraw.create(canvas, contextEvents, renderer === "webgl2")) || new LumoDraw(canvas);
+  if (drawer.renderer === "2d" && !drawer.context) {
+    self.postMessage({ failed: "no 2D context" });
     return;
   }
-  if (!drawer.context) return;
+  if (before) {
+    drawer.strings = before.strings;
+    drawer.frames = before.frames;
+    if (pictures) {
+      for (const [path, bitmap] of pictures) {
+        drawer.images.set(path, bitmap);
+        if (drawer.upload) drawer.upload(path, bitmap);
+      }
+    }
+    if (before.previous) drawer.draw(before.previous, 0, (before.previous.length - LumoDraw.HEADER) / LumoDraw.STRIDE);
+  }
+  self.postMessage({ renderer: drawer.renderer, drawn: drawer.frames });
+  // A context that cannot draw from the start is lost as far as the page is concerned.
+  if (drawer.renderer === "webgl2" && drawer.unusable) contextEvents.lost(drawer);
+}
+
+self.onmessage = async ({ data }) => {
+  if (data.canvas) {
+    startDrawing(data.canvas, data.renderer);
+    return;
+  }
+  if (!drawer || (drawer.renderer === "2d" && !drawer.context)) return;
   if (data.images) {
     await Promise.all([drawer.decodeImages(data.images), loadFont()]);
+    pictures = drawer.images;
     self.postMessage({ imagesReady: true });
+    return;
+  }
+  if (data.loseContext) {
+    // For the tests: a context lost as a GPU reset loses it, given back or not.
+    const ext = drawer.gl && drawer.gl.getExtension("WEBGL_lose_context");
+    if (!ext) return;
+    ext.loseContext();
+    if (data.loseContext === "restore") setTimeout(() => ext.restoreContext(), 50);
     return;
   }
   for (const [id, text] of data.strings) drawer.strings[id] = text;

@@ -19,6 +19,7 @@ class LumoDraw {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext("2d", { alpha: false });
+    this.renderer = "2d";
     this.strings = [];
     this.images = new Map(); // path -> ImageBitmap
     this.tinted = new Map(); // "id|r,g,b|x,y,w,h" -> canvas, most recent last
@@ -48,16 +49,23 @@ class LumoDraw {
 
   /** Decodes pictures given as [path, bytes] pairs. */
   async decodeImages(files) {
+    for (const [path, bitmap] of await LumoDraw.decode(files)) this.images.set(path, bitmap);
+  }
+
+  /** The pictures of [path, bytes] pairs as a map of path to ImageBitmap; `options` are createImageBitmap's. */
+  static async decode(files, options = {}) {
+    const decoded = new Map();
     await Promise.all(files.map(async ([path, bytes]) => {
       // The web build's art is WebP under the game's .png names: the bytes tell.
       const riff = bytes[0] === 0x52 && bytes[1] === 0x49 && bytes[2] === 0x46 && bytes[3] === 0x46;
       const type = riff ? "image/webp" : /\.png$/i.test(path) ? "image/png" : "image/jpeg";
       try {
-        this.images.set(path, await createImageBitmap(new Blob([bytes], { type })));
+        decoded.set(path, await createImageBitmap(new Blob([bytes], { type }), options));
       } catch (e) {
         console.warn("lumo: cannot decode " + path);
       }
     }));
+    return decoded;
   }
 
   /**
@@ -111,23 +119,33 @@ class LumoDraw {
     ++this.frames;
   }
 
-  /** Rasterises only `damage` again: every command still runs, in order, under the clip. */
+  /**
+   * Rasterises only `damage` again: every command still runs, in order, under the clip; those
+   * the snapshot holds come from it, one copy of the damaged area.
+   */
   drawChanged(heap, start, count, damage, same) {
     const g = this.context;
     if (this.snapshot && this.snapshot.count > same) this.snapshot = null; // its commands changed
+    const snap = this.snapshot;
+    const [x0, y0, w, h] = [damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]];
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.save();
     g.beginPath();
-    g.rect(damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]);
+    g.rect(x0, y0, w, h);
     g.clip();
-    g.fillStyle = "#000";
     const H = LUMO_FRAME;
-    g.fillRect(0, 0, heap[start + H.canvasWidth], heap[start + H.canvasHeight]);
+    if (snap) {
+      g.drawImage(snap.canvas, x0, y0, w, h, x0, y0, w, h);
+    } else {
+      g.fillStyle = "#000";
+      g.fillRect(0, 0, heap[start + H.canvasWidth], heap[start + H.canvasHeight]);
+    }
     g.beginPath();
     g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
     g.clip();
-    for (let i = 0, p = start + LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
+    const from = snap ? snap.count : 0;
+    for (let i = from, p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
     g.restore();
     this.previous = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
     ++this.frames;

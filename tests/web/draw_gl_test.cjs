@@ -1,0 +1,177 @@
+// The WebGL2 drawing against the 2D one: frames the game made (the menu, a game, six lines
+// clearing with their flying pieces, a dialog over the board) are drawn both ways on fresh
+// canvases of a phone's ratio of 3, and every 24-pixel tile of the one must be within a small
+// difference of the other's: rounding and edge coverage make up to 5, a missing tint, text or
+// alpha, or a shift by a pixel, 22 or more. (The 2D drawing's turned copies are left out here:
+// turned to the nearest of 64 angles at a whole pixel, they differ by up to 16.) Then the
+// drawing worker's lost context: given back, the frame is drawn again; never given back, the
+// page lays a 2D canvas over its own, and a real tap still reaches the game.
+"use strict";
+const fs = require("fs");
+const h = require("./harness.cjs");
+
+const glScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw-gl\.[0-9a-f]+\.js$/.test(f));
+
+/** A saved Classic game where a lying bar of five at (0, 0) clears row 0 and columns 0 to 4. */
+function sixLineGame() {
+  const words = [];
+  for (let row = 0; row < 10; ++row)
+    for (let col = 0; col < 10; ++col) words.push((row === 0 ? col >= 5 : col <= 4) ? 3 : -1);
+  words.push(0, 4, 1, 0, 0, 0, 0);
+  const bytes = Buffer.alloc(words.length * 4);
+  words.forEach((w, i) => bytes.writeInt32LE(w, i * 4));
+  return "store-hex matrixdata " + bytes.toString("hex");
+}
+
+/** In the page: every frame handed to the drawing from now on, with the strings it names. */
+function startCapture() {
+  const c = lumoPage.canvas;
+  window.captured = { strings: [], frames: [] };
+  const define = c.defineString.bind(c);
+  c.defineString = (id, text) => { window.captured.strings[id] = text; define(id, text); };
+  const draw = c.draw.bind(c);
+  c.draw = (heap, start, count) => {
+    window.captured.frames.push({ count, numbers: heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE) });
+    draw(heap, start, count);
+  };
+}
+
+/**
+ * In the page: draws frame `index` of the capture with each drawing on a fresh canvas and
+ * returns the worst tile's mean difference (0-255 per channel), and the share of pixels that
+ * differ by more than 48 in a channel.
+ */
+async function compare(index) {
+  const { strings, frames } = window.captured;
+  const frame = frames[index < 0 ? frames.length + index : index];
+  const width = frame.numbers[0], height = frame.numbers[1];
+  if (!window.pictureFiles) {
+    const files = [];
+    const walk = (dir) => {
+      for (const name of Module.FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const p = dir + "/" + name;
+        if (Module.FS.isDir(Module.FS.stat(p).mode)) walk(p);
+        else if (/\.(png|jpe?g)$/i.test(name)) files.push([p, Module.FS.readFile(p)]);
+      }
+    };
+    walk("/res");
+    window.pictureFiles = files;
+  }
+  // The 2D drawing's turned pictures exactly as they stand, not from its copies at 64 angles.
+  Object.defineProperty(LumoDraw, "MAX_TURNED_PIXELS", { value: 0 });
+  const flat = new LumoDraw(new OffscreenCanvas(width, height));
+  const gl = LumoGlDraw.create(new OffscreenCanvas(width, height), {}, true);
+  if (!gl) return { error: "no WebGL2 here" };
+  for (const d of [flat, gl]) {
+    await d.decodeImages(window.pictureFiles);
+    d.strings = strings.slice();
+    d.draw(frame.numbers, 0, frame.count);
+  }
+  const a = flat.context.getImageData(0, 0, width, height).data;
+  const b = new Uint8Array(width * height * 4);
+  gl.gl.readPixels(0, 0, width, height, gl.gl.RGBA, gl.gl.UNSIGNED_BYTE, b); // bottom row first
+  const tile = 24;
+  let worst = 0, far = 0;
+  for (let ty = 0; ty < height; ty += tile) {
+    for (let tx = 0; tx < width; tx += tile) {
+      let sum = 0, n = 0;
+      for (let y = ty; y < Math.min(height, ty + tile); ++y) {
+        for (let x = tx; x < Math.min(width, tx + tile); ++x) {
+          const p = (y * width + x) * 4, q = ((height - 1 - y) * width + x) * 4;
+          let most = 0;
+          for (let k = 0; k < 3; ++k) most = Math.max(most, Math.abs(a[p + k] - b[q + k]));
+          sum += most;
+          ++n;
+          if (most > 48) ++far;
+        }
+      }
+      worst = Math.max(worst, sum / n);
+    }
+  }
+  return { worst, far: far / (width * height), commands: frame.count };
+}
+
+/** Share of sampled screenshot pixels that are not black: a drawn menu has many. */
+async function litShare(page) {
+  const shot = h.decodePng(await page.screenshot());
+  let lit = 0, all = 0;
+  for (let y = 5; y < shot.height; y += 23) {
+    for (let x = 5; x < shot.width; x += 17) {
+      ++all;
+      if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
+    }
+  }
+  return lit / all;
+}
+
+(async () => {
+  const server = await h.serve(h.webDir);
+  const browser = await h.launchBrowser({ viewport: { width: 390, height: 844 }, ratio: 3 });
+  const page = await browser.context.newPage();
+  await page.goto(server.url + "?test=1&renderer=2d");
+  await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+  await page.addScriptTag({ url: server.url + glScript });
+  await page.evaluate(startCapture);
+  const run = (text) => page.evaluate((t) => window.lumo.run(t), text);
+  const frames = {};
+  const mark = async (name) => { frames[name] = await page.evaluate(() => window.captured.frames.length - 1); };
+  await run([sixLineGame(), "seed 1", "launch", "wait 1"].join("\n"));
+  await mark("the menu");
+  await run("tap-widget btnplay\nwait 1.5");
+  await mark("a game: the board, the tray, the best score's label");
+  // Live frames: the clear's flying pieces, tinted and turned, over cells that fade.
+  await page.evaluate(async () => {
+    await window.lumo.run("drag 0 0 0");
+    await new Promise((r) => setTimeout(r, 150));
+  });
+  await mark("six lines clearing");
+  await run("wait 2\ntap-widget btnreplay\nwait 0.5");
+  await mark("the pause dialog over the board");
+
+  const cases = Object.entries(frames).map(([name, index]) => [name, async () => {
+    const r = await page.evaluate(compare, index);
+    h.check(!r.error, r.error);
+    console.log(`    ${name}: ${r.commands} commands; worst tile differs by ${r.worst.toFixed(2)}, ` +
+      `${(r.far * 100).toFixed(3)} % of pixels by more than 48`);
+    h.check(r.worst <= 10, "a tile differs by " + r.worst.toFixed(2) + " on average");
+    h.check(r.far <= 0.001, (r.far * 100).toFixed(3) + " % of pixels differ by more than 48");
+  }]);
+
+  // The worker told to draw with WebGL2 even in software, as it draws on a phone's GPU.
+  const lostCases = [
+    ["a lost context that comes back: the frame is drawn again with WebGL2", "restore", "webgl2"],
+    ["a lost context that never comes back: a 2D canvas over the page's, which a real tap passes", "keep", "2d"],
+  ].map(([name, loss, after]) => [name, async () => {
+    const live = await browser.context.newPage();
+    const errors = [];
+    live.on("pageerror", (e) => errors.push(String(e)));
+    await live.goto(server.url + "?test=1&renderer=webgl2");
+    await live.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
+    await live.evaluate((t) => window.lumo.run(t), "seed 1\nlaunch\nwait 1");
+    const before = await live.evaluate(() => ({ renderer: lumoPage.canvas.renderer, frames: lumoPage.canvas.frames }));
+    h.check(before.renderer === "webgl2", "drawn with " + before.renderer);
+    await live.evaluate((how) => lumoPage.canvas.worker.postMessage({ loseContext: how }), loss);
+    await live.waitForFunction((renderer) => lumoPage.canvas.contextsLost === 1 && !lumoPage.canvas.drawingLost &&
+      lumoPage.canvas.renderer === renderer, after, { timeout: 5000 });
+    let lit = 0;
+    for (let tries = 0; tries < 20 && lit <= 0.3; ++tries) {
+      await live.waitForTimeout(200);
+      lit = await litShare(live);
+    }
+    h.check(lit > 0.3, "the page stays dark after the context was lost");
+    const [x, y] = await live.evaluate(() => window.lumo.designToPage(...window.lumo.widgetCentre("btnplay")));
+    const cdp = await live.context().newCDPSession(live);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await live.waitForFunction(() => window.lumo.dump().scene !== "menu", null, { timeout: 5000 });
+    h.check(errors.length === 0, "errors: " + errors.join(" | "));
+    await live.close();
+  }]);
+  await h.runCases("draw-gl", [...cases, ...lostCases]);
+  await browser.close();
+  await server.close();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
