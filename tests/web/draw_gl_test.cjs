@@ -11,6 +11,7 @@ const fs = require("fs");
 const h = require("./harness.cjs");
 
 const glScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw-gl\.[0-9a-f]+\.js$/.test(f));
+const drawScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw\.[0-9a-f]+\.js$/.test(f));
 
 /** A saved Classic game where a lying bar of five at (0, 0) clears row 0 and columns 0 to 4. */
 function sixLineGame() {
@@ -111,7 +112,8 @@ async function litShare(page) {
   const page = await browser.context.newPage();
   await page.goto(server.url + "?test=1&renderer=2d");
   await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
-  await page.addScriptTag({ url: server.url + glScript });
+  // The drawings are modules: the compared ones are taken from the page's own files.
+  for (const file of [drawScript, glScript]) await page.evaluate(async (url) => Object.assign(window, await import(url)), server.url + file);
   await page.evaluate(startCapture);
   const run = (text) => page.evaluate((t) => window.lumo.run(t), text);
   const frames = {};

@@ -41,7 +41,7 @@ const cases = [
   const browser = await h.launchBrowser();
   const page = await browser.context.newPage();
   await page.goto(server.url + "manifest.webmanifest");
-  await page.addScriptTag({ url: server.url + drawScript });
+  await page.evaluate(async (url) => { window.LumoDraw = (await import(url)).LumoDraw; }, server.url + drawScript);
   await h.runCases("draw", cases.map(([name, a, b, partial]) => [name, async () => {
     const result = await page.evaluate(([a, b]) => {
       const make = () => {

@@ -91,9 +91,14 @@ function withoutWallClock(line) {
         for (let y = 5; y < shot.height; y += 23) {
           for (let x = 5; x < shot.width; x += 17, ++all) if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
         }
-        const renderer = await tab.evaluate(() => lumoPage.canvas.renderer);
-        console.log("    drawn with " + renderer);
+        const { renderer, inWorker, canHandOver } = await tab.evaluate(() => ({
+          renderer: lumoPage.canvas.renderer, inWorker: !!lumoPage.canvas.worker,
+          canHandOver: lumoPage.canvas.constructor.canHandOver(document.createElement("canvas")),
+        }));
+        console.log("    drawn with " + renderer + (inWorker ? " in the module worker" : " on the page's thread"));
         h.check(["2d", "webgl2"].includes(renderer), "drawn with " + JSON.stringify(renderer));
+        // An engine that can hand the canvas over runs the drawing's module worker.
+        h.check(inWorker === canHandOver, canHandOver ? "the module worker did not start" : "a worker without OffscreenCanvas");
         h.check(lit / all > 0.9, "only " + Math.round((100 * lit) / all) + "% of the screen is drawn");
       })]),
     ["a drag places a piece and a reload resumes the game", inBrowser(async () => {

@@ -34,7 +34,8 @@ function asOffsets(names) {
 const layout = read("host/web/draw_layout.h");
 const context = {};
 vm.createContext(context);
-vm.runInContext(read("host/web/page/lumo-draw.js") + "\nthis.LumoDraw = LumoDraw;", context);
+// The module's exports as a script's declarations: it imports nothing.
+vm.runInContext(read("host/web/page/lumo-draw.js").replace(/^export /gm, "") + "\nthis.LumoDraw = LumoDraw;", context);
 const { LumoDraw } = context;
 
 const cases = [

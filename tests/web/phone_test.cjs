@@ -184,7 +184,9 @@ const waitForMenu = async (page) => {
     }],
     ["a frame drawn from the kept snapshots has the pixels of the same frame drawn from nothing", async () => {
       const page = await openWith(context, server.url, null, { test: true });
-      const mismatches = await page.evaluate(() => {
+      const drawScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw\.[0-9a-f]+\.js$/.test(f));
+      const mismatches = await page.evaluate(async (url) => {
+        const { LumoDraw } = await import(url);
         // 40 filled boxes; each frame changes the box at `at` (and none when at < 0).
         const frame = (at, shade) => {
           const f = new Float32Array(LumoDraw.HEADER + 40 * LumoDraw.STRIDE);
@@ -208,7 +210,7 @@ const waitForMenu = async (page) => {
           if (a.some((v, i) => v !== b[i])) found.push("frame " + n);
         });
         return found;
-      });
+      }, server.url + drawScript);
       h.check(mismatches.length === 0, "stale pixels in " + mismatches.join(", "));
       await page.close();
     }],

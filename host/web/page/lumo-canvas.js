@@ -1,6 +1,7 @@
 // The page's side of the drawing: the game's frames go to the drawing worker, which owns
 // the canvas (lumo-draw-worker.js). A browser that cannot hand a canvas to a worker draws
-// on the main thread with the same code (lumo-draw.js).
+// on the main thread with the same code (lumo-draw.js). All three are ES modules; the worker
+// is a module worker that imports its drawings.
 //
 // The worker is handed one frame at a time. While it draws, only the newest frame waits:
 // a newer one replaces it, so the screen is never more than that one frame behind the game.
@@ -8,9 +9,9 @@
 // The worker draws with WebGL2 where a GPU runs it, with the 2D canvas otherwise
 // ("?renderer=2d" or "?renderer=webgl2" asks for one). When its WebGL context is lost for
 // good it asks for another canvas: one laid over the page's, which touches pass through.
-"use strict";
+import { LumoDraw } from "./lumo-draw.js";
 
-class LumoCanvas {
+export class LumoCanvas {
   constructor(canvas) {
     this.frames = 0; // frames drawn so far
     this.handedOver = 0; // frames given to the drawing
@@ -25,9 +26,9 @@ class LumoCanvas {
     this.renderer = ""; // "webgl2" or "2d", once the drawing has started
     this.contextsLost = 0; // WebGL contexts the worker lost
     this.drawingLost = false; // true from a lost context until the drawing goes on
-    if (LumoCanvas.canHandOver(canvas)) {
+    this.worker = LumoCanvas.canHandOver(canvas) ? LumoCanvas.startWorker() : null;
+    if (this.worker) {
       const offscreen = canvas.transferControlToOffscreen();
-      this.worker = new Worker("lumo-draw-worker.js");
       const asked = new URLSearchParams(location.search).get("renderer");
       this.worker.postMessage({ canvas: offscreen, renderer: ["2d", "webgl2"].includes(asked) ? asked : "" }, [offscreen]);
       this.worker.onmessage = ({ data }) => this.fromWorker(data);
@@ -52,6 +53,16 @@ class LumoCanvas {
     this.canvas.after(cover);
     const offscreen = cover.transferControlToOffscreen();
     this.worker.postMessage({ canvas: offscreen, renderer: "2d" }, [offscreen]);
+  }
+
+  /** The drawing worker, or null where module workers are refused (the page then draws itself). */
+  static startWorker() {
+    try {
+      return new Worker("lumo-draw-worker.js", { type: "module" });
+    } catch (e) {
+      console.warn("lumo: no module worker (" + e + "); drawing on the page's thread");
+      return null;
+    }
   }
 
   static canHandOver(canvas) {

@@ -3,7 +3,7 @@
 // a texture of its own and kept by its content; a frame goes out as instanced quads, one draw
 // per run of commands on one texture (fills join any run). A software 2D canvas pays for each
 // scaled or turned picture on its own, and a clear's frame has a thousand of them.
-"use strict";
+import { LUMO_FIELD, LUMO_FRAME, LUMO_KIND, LumoDraw } from "./lumo-draw.js";
 
 const LUMO_GL_VERTEX = `#version 300 es
 uniform vec2 canvasSize;
@@ -62,7 +62,7 @@ void main() {
 /** One quad's numbers: 12 floats, then 4 colour bytes and 4 mode bytes. */
 const LUMO_GL_QUAD_BYTES = 56;
 
-class LumoGlDraw {
+export class LumoGlDraw {
   /**
    * A WebGL2 drawing on `canvas`, or null where there is no WebGL2 (the canvas is then free
    * for a 2D context). Unless `evenInSoftware`, a WebGL2 without a GPU counts as none: its

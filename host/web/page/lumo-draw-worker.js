@@ -6,8 +6,8 @@
 // (lumo-draw.js). A lost WebGL context is waited for a moment; when the browser does not give
 // it back, the page hands over a canvas of its own for the 2D drawing, and the last frame is
 // drawn there at once.
-"use strict";
-importScripts("lumo-draw.js", "lumo-draw-gl.js");
+import { LumoDraw } from "./lumo-draw.js";
+import { LumoGlDraw } from "./lumo-draw-gl.js";
 
 let drawer = null;
 let pictures = null; // the decoded pictures, for a drawing that replaces another

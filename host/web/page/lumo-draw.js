@@ -3,19 +3,17 @@
 // own thread where a browser cannot hand a canvas over. The frame's layout is
 // host/web/draw_layout.h's: FRAME and FIELD name its offsets, KIND engine::DrawKind's values
 // (tests/web/page_contract_test.cjs checks that they agree).
-"use strict";
-
-const LUMO_FRAME = Object.freeze({
+export const LUMO_FRAME = Object.freeze({
   canvasWidth: 0, canvasHeight: 1, clipX: 2, clipY: 3, clipWidth: 4, clipHeight: 5, headerSize: 6,
 });
-const LUMO_FIELD = Object.freeze({
+export const LUMO_FIELD = Object.freeze({
   kind: 0, string: 1, sourceX: 2, sourceY: 3, sourceWidth: 4, sourceHeight: 5,
   transformA: 6, transformB: 7, transformC: 8, transformD: 9, transformE: 10, transformF: 11,
   boxWidth: 12, boxHeight: 13, red: 14, green: 15, blue: 16, alpha: 17, fontSize: 18, spare: 19, stride: 20,
 });
-const LUMO_KIND = Object.freeze({ image: 0, fill: 1, text: 2 });
+export const LUMO_KIND = Object.freeze({ image: 0, fill: 1, text: 2 });
 
-class LumoDraw {
+export class LumoDraw {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext("2d", { alpha: false });

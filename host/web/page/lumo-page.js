@@ -4,9 +4,9 @@
 // from starting (no WebAssembly, a failed download or compile, no 2D drawing) ends in a
 // message on the page, never a blank one.
 // Frames are requested only while the game has something to do (see wake).
-// LumoCanvas (lumo-canvas.js, with lumo-draw.js) is a classic script that runs before this module.
 import { LumoAccess, LumoOverlay } from "./lumo-access.js";
 import { LumoAudio } from "./lumo-audio.js";
+import { LumoCanvas } from "./lumo-canvas.js";
 import { LumoJava } from "./lumo-java.js";
 import { lumoMessages } from "./lumo-messages.js";
 import { LumoStore } from "./lumo-store.js";
