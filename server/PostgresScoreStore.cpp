@@ -59,6 +59,7 @@ void prepare(pqxx::connection& c) {
     c.prepare("stored", tables::kStoredSubmission);
     c.prepare("name", tables::kKeepName);
     c.prepare("best", tables::kKeepBest);
+    c.prepare("counts", tables::kScoreCounts);
     c.prepare("version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
 }
 
@@ -211,12 +212,33 @@ Recorded PostgresScoreStore::record(const Submission& s) {
 }
 
 Board PostgresScoreStore::board(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    return read(mode, limit, player, around, true);
+}
+
+Board PostgresScoreStore::boardWithoutHigher(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    return read(mode, limit, player, around, false);
+}
+
+std::vector<ScoreCount> PostgresScoreStore::scoreCounts(GameJournal::Mode mode) {
+    return guarded([&] {
+        return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
+            pqxx::nontransaction n(c);
+            std::vector<ScoreCount> counts;
+            for (const pqxx::row& r : n.exec_prepared("counts", std::string(GameJournal::modeName(mode))))
+                counts.push_back({r[0].as<int>(), r[1].as<long>()});
+            return counts;
+        });
+    });
+}
+
+Board PostgresScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool sumHigher) {
     return guarded([&] {
         return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
             // One statement sees one snapshot: no transaction around it, one round trip.
             // One statement per pair of counts, prepared on first use by each connection.
-            const std::string name = "board_" + std::to_string(limit) + "_" + std::to_string(around);
-            c.prepare(name, tables::boardStatement(limit, around));
+            const std::string name =
+                std::string(sumHigher ? "board_" : "near_") + std::to_string(limit) + "_" + std::to_string(around);
+            c.prepare(name, tables::boardStatement(limit, around, sumHigher));
             pqxx::nontransaction n(c);
             std::vector<tables::BoardRow> rows;
             for (const pqxx::row& r : n.exec_prepared(name, std::string(GameJournal::modeName(mode)), player))

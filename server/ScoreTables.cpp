@@ -21,7 +21,9 @@ const char* const kKeepBest =
 // with the player's row, would let the database walk the mode from one end. The player's
 // score is a scalar subquery so that each range starts at it. The players above are summed
 // from the counts per score, so a rank costs the scores above it, not the players.
-std::string boardStatement(int limit, int around) {
+const char* const kScoreCounts = "SELECT score, players FROM score_counts WHERE mode = $1 AND players > 0 ORDER BY score DESC";
+
+std::string boardStatement(int limit, int around, bool sumHigher) {
     std::string sql = R"(
 WITH me AS (SELECT player, score FROM best WHERE mode = $1 AND player = $2),
 above AS (
@@ -45,7 +47,7 @@ below AS (
 around AS (SELECT player, score FROM above UNION ALL SELECT player, score FROM me UNION ALL SELECT player, score FROM below),
 head AS MATERIALIZED (
   SELECT h.player, h.score,
-         (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE mode = $1 AND score > h.score) AS higher,
+         {higher} AS higher,
          (SELECT COUNT(*) FROM best WHERE mode = $1 AND score = h.score AND player < h.player) AS tied
   FROM (SELECT player, score FROM around ORDER BY score DESC, player LIMIT 1) AS h),
 leaders AS (SELECT player, score FROM best WHERE mode = $1 ORDER BY score DESC, player LIMIT {limit})
@@ -61,6 +63,8 @@ ORDER BY part, score DESC, player)";
         for (std::size_t at = sql.find(key); at != std::string::npos; at = sql.find(key, at))
             sql.replace(at, key.size(), std::to_string(value));
     };
+    const std::size_t at = sql.find("{higher}");
+    sql.replace(at, 8, sumHigher ? "(SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE mode = $1 AND score > h.score)" : "0");
     put("{limit}", limit);
     put("{around}", around);
     return sql;
