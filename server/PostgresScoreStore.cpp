@@ -215,7 +215,7 @@ Board PostgresScoreStore::board(GameJournal::Mode mode, int limit, const std::st
     return read(mode, limit, player, around, true);
 }
 
-Board PostgresScoreStore::boardWithoutHigher(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+Board PostgresScoreStore::boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) {
     return read(mode, limit, player, around, false);
 }
 
@@ -231,14 +231,14 @@ std::vector<ScoreCount> PostgresScoreStore::scoreCounts(GameJournal::Mode mode) 
     });
 }
 
-Board PostgresScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool sumHigher) {
+Board PostgresScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked) {
     return guarded([&] {
         return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
             // One statement sees one snapshot: no transaction around it, one round trip.
             // One statement per pair of counts, prepared on first use by each connection.
             const std::string name =
-                std::string(sumHigher ? "board_" : "near_") + std::to_string(limit) + "_" + std::to_string(around);
-            c.prepare(name, tables::boardStatement(limit, around, sumHigher));
+                std::string(ranked ? "board_" : "unranked_") + std::to_string(limit) + "_" + std::to_string(around);
+            c.prepare(name, tables::boardStatement(limit, around, ranked));
             pqxx::nontransaction n(c);
             std::vector<tables::BoardRow> rows;
             for (const pqxx::row& r : n.exec_prepared(name, std::string(GameJournal::modeName(mode)), player))
@@ -246,7 +246,10 @@ Board PostgresScoreStore::read(GameJournal::Mode mode, int limit, const std::str
                                 {0, r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>()},
                                 r[4].as<long>(),
                                 r[5].as<long>()});
-            return tables::boardOf(std::move(rows));
+            Board board = tables::boardOf(std::move(rows));
+            if (!ranked)
+                for (Standing& standing : board.around) standing.rank = 0;
+            return board;
         });
     });
 }

@@ -27,7 +27,7 @@ public:
 
     Recorded record(const Submission& s) override;
     Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
-    Board boardWithoutHigher(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
+    Board boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
     std::vector<ScoreCount> scoreCounts(GameJournal::Mode mode) override;
     int schemaVersion() override;
 
@@ -38,7 +38,7 @@ public:
 private:
     std::unique_ptr<pqxx::connection> connect();
     void migrate();
-    Board read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool sumHigher);
+    Board read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked);
 
     std::string uri_;
     int connections_;

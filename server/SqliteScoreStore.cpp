@@ -132,10 +132,10 @@ public:
     [[nodiscard]] sqlite3* db() const { return connection_.db; }
     /// The board's statement for these counts, prepared once per connection: it is a large
     /// one to parse.
-    sqlite3_stmt* board(int limit, int around, bool sumHigher) {
-        sqlite3_stmt*& kept = connection_.boards[{limit, around, sumHigher}];
+    sqlite3_stmt* board(int limit, int around, bool ranked) {
+        sqlite3_stmt*& kept = connection_.boards[{limit, around, ranked}];
         if (kept == nullptr) {
-            const std::string sql = sqliteText(tables::boardStatement(limit, around, sumHigher).c_str());
+            const std::string sql = sqliteText(tables::boardStatement(limit, around, ranked).c_str());
             const int rc = sqlite3_prepare_v3(connection_.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr);
             if (rc != SQLITE_OK) fail(connection_.db, "prepare", rc);
         }
@@ -328,7 +328,7 @@ Board SqliteScoreStore::board(GameJournal::Mode mode, int limit, const std::stri
     return read(mode, limit, player, around, true);
 }
 
-Board SqliteScoreStore::boardWithoutHigher(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+Board SqliteScoreStore::boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) {
     return read(mode, limit, player, around, false);
 }
 
@@ -341,9 +341,9 @@ std::vector<ScoreCount> SqliteScoreStore::scoreCounts(GameJournal::Mode mode) {
     return counts;
 }
 
-Board SqliteScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool sumHigher) {
+Board SqliteScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked) {
     Reader r(*this);
-    Statement s(r.db(), r.board(limit, around, sumHigher));
+    Statement s(r.db(), r.board(limit, around, ranked));
     s.bind(1, std::string(GameJournal::modeName(mode))).bind(2, player);
     std::vector<tables::BoardRow> rows;
     while (s.step())
@@ -351,7 +351,10 @@ Board SqliteScoreStore::read(GameJournal::Mode mode, int limit, const std::strin
                         {0, s.text(1), s.text(2), static_cast<int>(s.integer(3))},
                         static_cast<long>(s.integer(4)),
                         static_cast<long>(s.integer(5))});
-    return tables::boardOf(std::move(rows));
+    Board board = tables::boardOf(std::move(rows));
+    if (!ranked)
+        for (Standing& standing : board.around) standing.rank = 0;
+    return board;
 }
 
 }  // namespace lumo::server

@@ -63,7 +63,7 @@ Board TopCache::near(GameJournal::Mode mode, int limit, const std::string& playe
         return store_.board(mode, limit, player, around);
     }
     lock.unlock();
-    Board board = store_.boardWithoutHigher(mode, limit, player, around);
+    Board board = store_.boardUnranked(mode, limit, player, around);
     if (board.around.empty()) return board;
     lock.lock();
     // Counts dropped while the read ran may miss this process's own new best: read it whole.
@@ -71,9 +71,7 @@ Board TopCache::near(GameJournal::Mode mode, int limit, const std::string& playe
         lock.unlock();
         return store_.board(mode, limit, player, around);
     }
-    const long higher = counts.above(board.around.front().score);
-    lock.unlock();
-    for (Standing& s : board.around) s.rank += higher;
+    for (Standing& s : board.around) s.rank = counts.above(s.score) + 1;
     return board;
 }
 

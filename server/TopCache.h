@@ -2,7 +2,7 @@
 // A short-lived copy of each mode's top and of its counts per score in front of a store: the
 // top is the same answer for every reader, and reading it again for each is most of a read's
 // cost; with the counts a rank is a sum taken here, so a read of the player's row and
-// neighbours sums nothing in the database. This process's own submissions drop a copy they
+// neighbours counts nothing in the database (neither the scores above nor the ties ahead). This process's own submissions drop a copy they
 // could change at once; another process's reach it when the copy ages out (docs/scale.md
 // says why that is fine for a leaderboard).
 #include <array>
@@ -20,8 +20,8 @@ public:
 
     Recorded record(const Submission& s) override;
     Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
-    Board boardWithoutHigher(GameJournal::Mode mode, int limit, const std::string& player, int around) override {
-        return store_.boardWithoutHigher(mode, limit, player, around);
+    Board boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) override {
+        return store_.boardUnranked(mode, limit, player, around);
     }
     std::vector<ScoreCount> scoreCounts(GameJournal::Mode mode) override { return store_.scoreCounts(mode); }
     int schemaVersion() override { return store_.schemaVersion(); }
