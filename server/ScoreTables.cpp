@@ -24,7 +24,6 @@ const char* const kScoreCounts = "SELECT score, players FROM score_counts WHERE 
 // score is a scalar subquery so that each range starts at it. The players above are summed
 // from the counts per score, so a rank costs the scores above it, not the players; the
 // tied ahead of the first neighbour are counted one by one. Unranked, it does neither.
-
 std::string boardStatement(int limit, int around, bool ranked) {
     std::string sql = R"(
 WITH me AS (SELECT player, score FROM best WHERE mode = $1 AND player = $2),
