@@ -59,6 +59,7 @@ void prepare(pqxx::connection& c) {
     c.prepare("stored", tables::kStoredSubmission);
     c.prepare("name", tables::kKeepName);
     c.prepare("best", tables::kKeepBest);
+    c.prepare("counts", tables::kScoreCounts);
     c.prepare("version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
 }
 
@@ -211,12 +212,33 @@ Recorded PostgresScoreStore::record(const Submission& s) {
 }
 
 Board PostgresScoreStore::board(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    return read(mode, limit, player, around, true);
+}
+
+Board PostgresScoreStore::boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    return read(mode, limit, player, around, false);
+}
+
+std::vector<ScoreCount> PostgresScoreStore::scoreCounts(GameJournal::Mode mode) {
+    return guarded([&] {
+        return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
+            pqxx::nontransaction n(c);
+            std::vector<ScoreCount> counts;
+            for (const pqxx::row& r : n.exec_prepared("counts", std::string(GameJournal::modeName(mode))))
+                counts.push_back({r[0].as<int>(), r[1].as<long>()});
+            return counts;
+        });
+    });
+}
+
+Board PostgresScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked) {
     return guarded([&] {
         return onConnection<PostgresScoreStore, Lease>(*this, [&](pqxx::connection& c) {
             // One statement sees one snapshot: no transaction around it, one round trip.
             // One statement per pair of counts, prepared on first use by each connection.
-            const std::string name = "board_" + std::to_string(limit) + "_" + std::to_string(around);
-            c.prepare(name, tables::boardStatement(limit, around));
+            const std::string name =
+                std::string(ranked ? "board_" : "unranked_") + std::to_string(limit) + "_" + std::to_string(around);
+            c.prepare(name, tables::boardStatement(limit, around, ranked));
             pqxx::nontransaction n(c);
             std::vector<tables::BoardRow> rows;
             for (const pqxx::row& r : n.exec_prepared(name, std::string(GameJournal::modeName(mode)), player))
@@ -224,7 +246,10 @@ Board PostgresScoreStore::board(GameJournal::Mode mode, int limit, const std::st
                                 {0, r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>()},
                                 r[4].as<long>(),
                                 r[5].as<long>()});
-            return tables::boardOf(std::move(rows));
+            Board board = tables::boardOf(std::move(rows));
+            if (!ranked)
+                for (Standing& standing : board.around) standing.rank = 0;
+            return board;
         });
     });
 }

@@ -27,6 +27,8 @@ public:
 
     Recorded record(const Submission& s) override;
     Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
+    Board boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
+    std::vector<ScoreCount> scoreCounts(GameJournal::Mode mode) override;
     int schemaVersion() override;
 
     class Lease;
@@ -36,6 +38,7 @@ public:
 private:
     std::unique_ptr<pqxx::connection> connect();
     void migrate();
+    Board read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked);
 
     std::string uri_;
     int connections_;

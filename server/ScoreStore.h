@@ -41,6 +41,12 @@ struct Board {
     std::vector<Standing> around;  ///< the player's best among its neighbours; empty without a score
 };
 
+/// How many players hold one score of a mode.
+struct ScoreCount {
+    int score = 0;
+    long players = 0;
+};
+
 /// The store could not answer: full disk, lost connection. `busy` when retrying helps.
 class StoreError : public std::runtime_error {
 public:
@@ -59,6 +65,11 @@ public:
     /// The best `limit` players (0: none) and, unless `player` is empty, that player's best
     /// with up to `around` players above and below, read together.
     [[nodiscard]] virtual Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) = 0;
+    /// As board(), but the around rows unranked (0): a rank is 1 and the players with a higher
+    /// score, so a caller that holds the counts per score ranks them, and the database counts nothing.
+    [[nodiscard]] virtual Board boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) = 0;
+    /// Every score some player of `mode` holds as their best, the highest first.
+    [[nodiscard]] virtual std::vector<ScoreCount> scoreCounts(GameJournal::Mode mode) = 0;
     /// The schema version the store is at.
     [[nodiscard]] virtual int schemaVersion() = 0;
 };

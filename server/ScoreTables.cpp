@@ -16,12 +16,15 @@ const char* const kKeepBest =
     "INSERT INTO best (mode, player, score, submission) VALUES ($1, $2, $3, $4) ON CONFLICT (mode, player) "
     "DO UPDATE SET score = excluded.score, submission = excluded.submission WHERE excluded.score > best.score";
 
+const char* const kScoreCounts = "SELECT score, players FROM score_counts WHERE mode = $1 AND players > 0 ORDER BY score DESC";
+
 // The neighbours above are the tied players ahead and the higher scores, each a range of
 // (mode, score DESC, player) read from the player outwards; an OR of the two, or a join
 // with the player's row, would let the database walk the mode from one end. The player's
 // score is a scalar subquery so that each range starts at it. The players above are summed
-// from the counts per score, so a rank costs the scores above it, not the players.
-std::string boardStatement(int limit, int around) {
+// from the counts per score, so a rank costs the scores above it, not the players; the
+// tied ahead of the first neighbour are counted one by one. Unranked, it does neither.
+std::string boardStatement(int limit, int around, bool ranked) {
     std::string sql = R"(
 WITH me AS (SELECT player, score FROM best WHERE mode = $1 AND player = $2),
 above AS (
@@ -43,17 +46,12 @@ below AS (
     ORDER BY score DESC, player LIMIT {around}) AS lower
   ORDER BY score DESC, player LIMIT {around}),
 around AS (SELECT player, score FROM above UNION ALL SELECT player, score FROM me UNION ALL SELECT player, score FROM below),
-head AS MATERIALIZED (
-  SELECT h.player, h.score,
-         (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE mode = $1 AND score > h.score) AS higher,
-         (SELECT COUNT(*) FROM best WHERE mode = $1 AND score = h.score AND player < h.player) AS tied
-  FROM (SELECT player, score FROM around ORDER BY score DESC, player LIMIT 1) AS h),
-leaders AS (SELECT player, score FROM best WHERE mode = $1 ORDER BY score DESC, player LIMIT {limit})
+{head}leaders AS (SELECT player, score FROM best WHERE mode = $1 ORDER BY score DESC, player LIMIT {limit})
 SELECT 0 AS part, l.player AS player, COALESCE(p.name, '') AS name, l.score AS score, 0 AS higher, 0 AS tied
   FROM leaders l LEFT JOIN players p ON p.player = l.player
 UNION ALL
-SELECT 1, a.player, COALESCE(p.name, ''), a.score, h.higher, h.tied
-  FROM around a CROSS JOIN head h LEFT JOIN players p ON p.player = a.player
+SELECT 1, a.player, COALESCE(p.name, ''), a.score, {ranks}
+  FROM around a {joinHead}LEFT JOIN players p ON p.player = a.player
 ORDER BY part, score DESC, player)";
     // The counts go in as numbers: with them as parameters PostgreSQL plans each read anew
     // (a plan for any limit is a poor one), which costs as much as the read.
@@ -61,6 +59,16 @@ ORDER BY part, score DESC, player)";
         for (std::size_t at = sql.find(key); at != std::string::npos; at = sql.find(key, at))
             sql.replace(at, key.size(), std::to_string(value));
     };
+    const auto text = [&](std::string_view key, std::string_view value) { sql.replace(sql.find(key), key.size(), value); };
+    text("{head}", ranked ? R"(head AS MATERIALIZED (
+  SELECT h.player, h.score,
+         (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE mode = $1 AND score > h.score) AS higher,
+         (SELECT COUNT(*) FROM best WHERE mode = $1 AND score = h.score AND player < h.player) AS tied
+  FROM (SELECT player, score FROM around ORDER BY score DESC, player LIMIT 1) AS h),
+)"
+                          : "");
+    text("{ranks}", ranked ? "h.higher, h.tied" : "0, 0");
+    text("{joinHead}", ranked ? "CROSS JOIN head h " : "");
     put("{limit}", limit);
     put("{around}", around);
     return sql;

@@ -22,7 +22,10 @@ extern const char* const kKeepBest;
 /// strictly above the first and those tied with it ahead of it. Every range is one stretch
 /// of the score index, and the players above are summed from one row per score (score_counts),
 /// so a rank costs the scores above it, not the players.
-std::string boardStatement(int limit, int around);
+/// Not `ranked`: the around rows' counts are 0, for a caller that ranks them from the counts per score.
+std::string boardStatement(int limit, int around, bool ranked);
+/// $1 mode: score, players for each score held, the highest first.
+extern const char* const kScoreCounts;
 
 /// One database's side of a submission, inside a transaction the store opened.
 class SubmissionWriter {

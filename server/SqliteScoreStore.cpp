@@ -132,10 +132,10 @@ public:
     [[nodiscard]] sqlite3* db() const { return connection_.db; }
     /// The board's statement for these counts, prepared once per connection: it is a large
     /// one to parse.
-    sqlite3_stmt* board(int limit, int around) {
-        sqlite3_stmt*& kept = connection_.boards[{limit, around}];
+    sqlite3_stmt* board(int limit, int around, bool ranked) {
+        sqlite3_stmt*& kept = connection_.boards[{limit, around, ranked}];
         if (kept == nullptr) {
-            const std::string sql = sqliteText(tables::boardStatement(limit, around).c_str());
+            const std::string sql = sqliteText(tables::boardStatement(limit, around, ranked).c_str());
             const int rc = sqlite3_prepare_v3(connection_.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr);
             if (rc != SQLITE_OK) fail(connection_.db, "prepare", rc);
         }
@@ -325,8 +325,25 @@ void SqliteScoreStore::commit(std::vector<Pending>& batch) {
 }
 
 Board SqliteScoreStore::board(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    return read(mode, limit, player, around, true);
+}
+
+Board SqliteScoreStore::boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) {
+    return read(mode, limit, player, around, false);
+}
+
+std::vector<ScoreCount> SqliteScoreStore::scoreCounts(GameJournal::Mode mode) {
+    const Reader r(*this);
+    Statement s(r.db(), sqliteText(tables::kScoreCounts).c_str());
+    s.bind(1, std::string(GameJournal::modeName(mode)));
+    std::vector<ScoreCount> counts;
+    while (s.step()) counts.push_back({static_cast<int>(s.integer(0)), static_cast<long>(s.integer(1))});
+    return counts;
+}
+
+Board SqliteScoreStore::read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked) {
     Reader r(*this);
-    Statement s(r.db(), r.board(limit, around));
+    Statement s(r.db(), r.board(limit, around, ranked));
     s.bind(1, std::string(GameJournal::modeName(mode))).bind(2, player);
     std::vector<tables::BoardRow> rows;
     while (s.step())
@@ -334,7 +351,10 @@ Board SqliteScoreStore::board(GameJournal::Mode mode, int limit, const std::stri
                         {0, s.text(1), s.text(2), static_cast<int>(s.integer(3))},
                         static_cast<long>(s.integer(4)),
                         static_cast<long>(s.integer(5))});
-    return tables::boardOf(std::move(rows));
+    Board board = tables::boardOf(std::move(rows));
+    if (!ranked)
+        for (Standing& standing : board.around) standing.rank = 0;
+    return board;
 }
 
 }  // namespace lumo::server

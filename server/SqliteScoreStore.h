@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ScoreStore.h"
@@ -30,6 +31,8 @@ public:
 
     Recorded record(const Submission& s) override;
     Board board(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
+    Board boardUnranked(GameJournal::Mode mode, int limit, const std::string& player, int around) override;
+    std::vector<ScoreCount> scoreCounts(GameJournal::Mode mode) override;
     int schemaVersion() override;
     /// The file may not grow any more: what needs a new page fails as on a full disk.
     void limitPagesForTests();
@@ -38,13 +41,14 @@ private:
     class Reader;
     struct ReadConnection {
         sqlite3* db = nullptr;
-        std::map<std::pair<int, int>, sqlite3_stmt*> boards;  ///< by top limit and neighbours
+        std::map<std::tuple<int, int, bool>, sqlite3_stmt*> boards;  ///< by top limit, neighbours, ranked
     };
     struct Pending {
         Submission submission;
         std::promise<Recorded> done;
     };
     void migrate();
+    Board read(GameJournal::Mode mode, int limit, const std::string& player, int around, bool ranked);
     void writeLoop();
     void commit(std::vector<Pending>& batch);
     sqlite3* openConnection();

@@ -19,6 +19,8 @@ public:
         return lumo::server::Recorded::New;
     }
     lumo::server::Board board(GameJournal::Mode, int, const std::string&, int) override { return {}; }
+    lumo::server::Board boardUnranked(GameJournal::Mode, int, const std::string&, int) override { return {}; }
+    std::vector<lumo::server::ScoreCount> scoreCounts(GameJournal::Mode) override { return {}; }
     int schemaVersion() override { return 1; }
 };
 

@@ -207,6 +207,16 @@ TEST_P(ServerTest, TiedScoresShareTheBetterRankWhereverTheNeighboursBegin) {
     ASSERT_EQ(better->status, 201) << better->body;
     EXPECT_EQ(json::parse(better->body)["best"]["rank"], 1);
     EXPECT_EQ(ranks(board("classic?limit=3")["top"]), (Rows{{"P0", 1}, {"P5", 1}, {"P1", 3}}));
+    // The ranks that pass over it too, though the counts per score were just read.
+    const Case after[] = {
+        {5, 1, {{"P0", 1}, {"P5", 1}, {"P1", 3}}},
+        {4, 1, {{"P3", 3}, {"P4", 6}}},
+        {3, 2, {{"P1", 3}, {"P2", 3}, {"P3", 3}, {"P4", 6}}},
+    };
+    for (const Case& c : after) {
+        const json mine = board("classic?limit=1&around=" + std::to_string(c.around) + "&player=" + playerNo(c.player));
+        EXPECT_EQ(ranks(mine["player"]["around"]), c.rows) << "player " << c.player;
+    }
 }
 
 TEST_P(ServerTest, AnOlderSchemaIsBroughtUpWithTheScoresItHolds) {
