@@ -93,19 +93,6 @@ async function compare(index) {
   return { worst, far: far / (width * height), commands: frame.count };
 }
 
-/** Share of sampled screenshot pixels that are not black: a drawn menu has many. */
-async function litShare(page) {
-  const shot = h.decodePng(await page.screenshot());
-  let lit = 0, all = 0;
-  for (let y = 5; y < shot.height; y += 23) {
-    for (let x = 5; x < shot.width; x += 17) {
-      ++all;
-      if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
-    }
-  }
-  return lit / all;
-}
-
 (async () => {
   const server = await h.serve(h.webDir);
   const browser = await h.launchBrowser({ viewport: { width: 390, height: 844 }, ratio: 3 });
@@ -159,7 +146,7 @@ async function litShare(page) {
     let lit = 0;
     for (let tries = 0; tries < 20 && lit <= 0.3; ++tries) {
       await live.waitForTimeout(200);
-      lit = await litShare(live);
+      lit = await h.litShare(live);
     }
     h.check(lit > 0.3, "the page stays dark after the context was lost");
     const [x, y] = await live.evaluate(() => window.lumo.designToPage(...window.lumo.widgetCentre("btnplay")));

@@ -230,6 +230,19 @@ async function runCases(title, cases, browser) {
   process.exitCode = failed ? 1 : 0;
 }
 
+/** Share of sampled screenshot pixels that are not black: a drawn menu has many. */
+async function litShare(page) {
+  const shot = decodePng(await page.screenshot());
+  let lit = 0, all = 0;
+  for (let y = 5; y < shot.height; y += 23) {
+    for (let x = 5; x < shot.width; x += 17) {
+      ++all;
+      if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
+    }
+  }
+  return lit / all;
+}
+
 module.exports = {
-  root, serve, chromiumPath, launchBrowser, dragTouch, openPage, clearStorage, decodePng, check, runCases, webDir: path.join(root, "build/web"),
+  root, serve, chromiumPath, launchBrowser, dragTouch, openPage, clearStorage, decodePng, litShare, check, runCases, webDir: path.join(root, "build/web"),
 };

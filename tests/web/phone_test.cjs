@@ -22,19 +22,6 @@ async function tap(page, [x, y]) {
   await cdp.detach();
 }
 
-/** Share of sampled screenshot pixels that are not black: a drawn menu has many. */
-async function litShare(page) {
-  const shot = h.decodePng(await page.screenshot());
-  let lit = 0, all = 0;
-  for (let y = 5; y < shot.height; y += 23) {
-    for (let x = 5; x < shot.width; x += 17) {
-      ++all;
-      if (shot.pixel(x, y).some((c) => c > 24)) ++lit;
-    }
-  }
-  return lit / all;
-}
-
 /**
  * In the page: writes records to a database of its own until IndexedDB refuses, first of
  * 1 MB, then ever smaller down to 256 bytes, so that no write as small as a saved game
@@ -129,7 +116,7 @@ const waitForMenu = async (page) => {
         await waitForMenu(page);
         const canvas = await page.evaluate(() => [lumoPage.canvasWidth(), lumoPage.canvasHeight()]);
         h.check(canvas[0] === width * ratio && canvas[1] === height * ratio, "the canvas is " + canvas);
-        const share = await litShare(page);
+        const share = await h.litShare(page);
         h.check(share > 0.9, "only " + Math.round(share * 100) + "% of the screen is drawn");
       } finally {
         await other.close();
@@ -221,7 +208,7 @@ const waitForMenu = async (page) => {
       const d = await page.evaluate(() => window.lumo.dump());
       h.check(d.score === 60 && d.board[0][0].occupied, "the move was not made");
       h.check(await page.evaluate(() => !lumoPage.canvas.worker), "a worker draws");
-      h.check(await litShare(page) > 0.5, "the game is not drawn");
+      h.check(await h.litShare(page) > 0.5, "the game is not drawn");
       h.check(page.errors.length === 0, "errors: " + page.errors.join(" | "));
     }],
     ["a full disk: the game plays on, says so, and saves once there is room", async () => {
