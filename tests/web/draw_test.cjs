@@ -52,7 +52,11 @@ const cases = [
       };
       const draw = (drawer, numbers) => drawer.draw(Float32Array.from(numbers), 0, (numbers.length - 6) / 20);
       const twice = make();
-      for (const earlier of Array.isArray(a[0]) ? a : [a]) draw(twice, earlier);
+      // As the drawing worker does: what a frame asks for is made before the next one.
+      for (const earlier of Array.isArray(a[0]) ? a : [a]) {
+        draw(twice, earlier);
+        twice.prepare();
+      }
       const partialBefore = twice.partialFrames;
       draw(twice, b);
       const once = make();
