@@ -214,24 +214,23 @@ export class LumoDraw {
   }
 
   /**
-   * Rasterises only `damage` again: every command still runs, in order, under the clip; those
-   * the snapshot holds come from it, one copy of the damaged area.
+   * Rasterises only `damage`'s rectangles again: every command still runs, in order, under
+   * the clip; those the snapshot holds come from it, one copy of each rectangle.
    */
   drawChanged(heap, start, count, damage, same) {
     const g = this.context;
     if (this.snapshot && this.snapshot.count > same) this.snapshot = null; // its commands changed
     this.backdropWanted = 0;
     const snap = this.startingPoint(heap, start, count);
-    const [x0, y0, w, h] = [damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]];
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.save();
     g.beginPath();
-    g.rect(x0, y0, w, h);
+    for (const [x0, y0, x1, y1] of damage) g.rect(x0, y0, x1 - x0, y1 - y0);
     g.clip();
     const H = LUMO_FRAME;
     if (snap.canvas) {
-      g.drawImage(snap.canvas, x0, y0, w, h, x0, y0, w, h);
+      for (const [x0, y0, x1, y1] of damage) g.drawImage(snap.canvas, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
     } else {
       g.fillStyle = "#000";
       g.fillRect(0, 0, heap[start + H.canvasWidth], heap[start + H.canvasHeight]);
@@ -248,32 +247,50 @@ export class LumoDraw {
   }
 
   /**
-   * The canvas rectangle [x0, y0, x1, y1] that covers every command that differs from the last
-   * frame's, as it was and as it is; null for a whole redraw (a new shape of frame, a frame
-   * sent again unchanged, which means its pictures changed, or most of the canvas changed).
+   * The canvas rectangles [x0, y0, x1, y1], apart from each other, that cover every command
+   * that differs from the last frame's, as it was and as it is: one band of rows for each
+   * group of such commands close together (a clear changes the score at the top, the board
+   * and the tray, and little between them). Null for a whole redraw (a new shape of frame,
+   * a frame sent again unchanged, which means its pictures changed, or most of the canvas
+   * changed).
    */
   damage(frame, count) {
     const last = this.previous;
     const stride = LumoDraw.STRIDE, header = LumoDraw.HEADER;
     if (!last || last.length !== frame.length) return null;
     for (let i = 0; i < header; ++i) if (last[i] !== frame[i]) return null;
-    const box = [Infinity, Infinity, -Infinity, -Infinity];
-    let changed = 0;
+    const width = frame[0], height = frame[1], pad = 2;
+    const boxes = [];
     for (let i = 0, p = header; i < count; ++i, p += stride) {
       let same = true;
       for (let k = 0; k < stride && same; ++k) same = last[p + k] === frame[p + k];
       if (same) continue;
-      ++changed;
+      const box = [Infinity, Infinity, -Infinity, -Infinity];
       LumoDraw.cover(box, last, p);
       LumoDraw.cover(box, frame, p);
+      const r = [Math.max(0, Math.floor(box[0]) - pad), Math.max(0, Math.floor(box[1]) - pad),
+        Math.min(width, Math.ceil(box[2]) + pad), Math.min(height, Math.ceil(box[3]) + pad)];
+      if (r[2] > r[0] && r[3] > r[1]) boxes.push(r);
     }
-    if (!changed) return null;
-    const pad = 2;
-    const r = [Math.max(0, Math.floor(box[0]) - pad), Math.max(0, Math.floor(box[1]) - pad),
-      Math.min(frame[0], Math.ceil(box[2]) + pad), Math.min(frame[1], Math.ceil(box[3]) + pad)];
-    if (!(r[2] > r[0] && r[3] > r[1])) return null;
-    return (r[2] - r[0]) * (r[3] - r[1]) > 0.6 * frame[0] * frame[1] ? null : r;
+    if (!boxes.length) return null;
+    boxes.sort((a, b) => a[1] - b[1]);
+    const bands = [];
+    for (const r of boxes) {
+      const band = bands[bands.length - 1];
+      if (band && r[1] <= band[3] + LumoDraw.BAND_GAP) {
+        band[0] = Math.min(band[0], r[0]);
+        band[2] = Math.max(band[2], r[2]);
+        band[3] = Math.max(band[3], r[3]);
+      } else {
+        bands.push(r.slice());
+      }
+    }
+    const area = bands.reduce((sum, r) => sum + (r[2] - r[0]) * (r[3] - r[1]), 0);
+    return area > 0.6 * width * height ? null : bands;
   }
+
+  /** Rows between two groups of changes below which one band covers both (a band costs a copy and a clip). */
+  static get BAND_GAP() { return 64; }
 
   /** Grows `box` by where command `p` of `h` draws; text by a font size around its box. */
   static cover(box, h, p) {
