@@ -190,6 +190,10 @@ async function sixLineBoard(server, throttle) {
     throw new Error("the page did not get ready: " + said.join(" | "));
   });
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  // The start's tail (the animations parsed and the sounds decoded after the first frame) is
+  // over before anything is measured; the scenario's wait is the game's time, not the page's.
+  await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
+  await page.waitForTimeout(1000);
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
   return { browser, page, cdp };
