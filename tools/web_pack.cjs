@@ -1,8 +1,8 @@
 // Turns the web build's staging folder into the folder that is served (tools/web.sh runs it):
 // the page's scripts minified, every file but index.html, sw.js and the manifest named after
 // its content (so a server may keep it forever), the names rewritten where the files refer to
-// each other, brotli and gzip siblings where they pay, and the offline worker's file list and
-// fingerprint.
+// each other, brotli and gzip siblings where they pay, the offline worker's file list and
+// fingerprint, and in index.html where the pictures lie in the data package.
 //   node tools/web_pack.cjs STAGE OUT
 "use strict";
 const crypto = require("crypto");
@@ -38,11 +38,33 @@ const mention = (name) => new RegExp("(^|[^A-Za-z0-9_./-])(\\./)?" + escape(name
 /** An ES module of the page's (it imports or exports): minified as one, its top-level names too. */
 const isModule = (code) => /^\s*(import|export)\b/m.test(code);
 
+/**
+ * The pictures of the module's data package as [path, start, end], from the package's list in
+ * lumo.js: the page hands them to its drawing worker straight from the downloaded bytes.
+ */
+function packagedPictures(loader) {
+  const at = loader.indexOf('loadPackage({"files":');
+  if (at < 0) throw new Error("lumo.js holds no data package list");
+  const start = at + "loadPackage(".length;
+  let depth = 0;
+  let end = start;
+  for (; end < loader.length; ++end) {
+    if (loader[end] === "{") ++depth;
+    else if (loader[end] === "}" && --depth === 0) break;
+  }
+  return JSON.parse(loader.slice(start, end + 1)).files.filter((f) => /\.(png|jpe?g)$/i.test(f.filename))
+    .map((f) => [f.filename, f.start, f.end]);
+}
+
 async function main() {
   const files = new Map(); // name -> bytes (text as Buffer too)
   for (const name of fs.readdirSync(stage).sort()) {
     if (name === "sw.js" || fs.statSync(path.join(stage, name)).isDirectory()) continue;
     files.set(name, fs.readFileSync(path.join(stage, name)));
+  }
+  if (files.has("lumo.js") && files.has("index.html")) {
+    files.set("index.html", Buffer.from(files.get("index.html").toString("utf8")
+      .replace('"@PICTURES@"', JSON.stringify(packagedPictures(files.get("lumo.js").toString("utf8")))), "utf8"));
   }
   for (const [name, bytes] of files) {
     if (!/^lumo-.*\.js$/.test(name)) continue;

@@ -8,7 +8,10 @@
 // 2D canvas: frames drawn per second while a lifted piece follows the finger, the time from a
 // touch to the frame that shows it after 8 s of that, and the frames of a six-line clear drawn
 // or skipped. Prints one line per figure. `--only=sizes` measures only the sizes, `--runs=N`
-// runs each renderer N times there (5), `--renderer=2d` (or webgl2) runs only that one.
+// runs each renderer N times there and the clear N times (5), `--renderer=2d` (or webgl2) runs
+// only that one there; `--only=clear` measures only the clear's frames, `--only=start` only the
+// first drawn menu, `--visits=N` visits each page N times for it (5), `--against=DIR` measures
+// the build in DIR beside it.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -97,23 +100,54 @@ async function firstVisit(server) {
     twice: [...times].filter(([, n]) => n > 1).map(([f]) => f) };
 }
 
-/** Navigation to the first drawing, alternating the game and the reference in fresh profiles. */
-async function firstDrawings(game, reference, visits, throttle) {
-  const times = { game: [], reference: [] };
-  for (let i = 0; i < visits; ++i) {
-    for (const [name, url, drawn, at] of [["game", game, gameDrawn, () => lumoPage.firstFrameAt],
-      ["reference", reference, minimalDrawn, () => window.drawnAt]]) {
+/**
+ * Polls `expression` in the page through the DevTools protocol until it is truthy, and answers
+ * its value. Unlike waitForFunction this puts no helper script into the page, whose compiling
+ * would land in the middle of the start being measured.
+ */
+async function whenTruthy(cdp, expression, timeout = 60000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const { result } = await cdp.send("Runtime.evaluate", { expression, returnByValue: true });
+    if (result.value) return result.value;
+    if (Date.now() > until) throw new Error("timed out waiting for " + expression);
+    await new Promise((r) => setTimeout(r, 10));
+  }
+}
+
+const START_MARKS = ["lumo-module", "lumo-main", "lumo-launched", "lumo-frame", "lumo-drawn"];
+
+/**
+ * Navigation to the first drawing, alternating the game and the reference in fresh profiles;
+ * for the game also the median time of each of its start's marks (lumo-page.js).
+ */
+async function firstDrawings(games, reference, visits, throttle) {
+  const times = { reference: [] };
+  const marks = games.map(() => Object.fromEntries(START_MARKS.map((m) => [m, []])));
+  games.forEach((_, i) => { times[i] = []; });
+  const gameAt = `typeof lumoPage !== "undefined" && lumoPage.firstFrameAt > 0 &&
+    Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime]))`;
+  for (let visit = 0; visit < visits; ++visit) {
+    const order = [...games.map((url, i) => [i, url, gameAt]), ["reference", reference, "window.drawnAt > 0 && window.drawnAt"]];
+    for (const [key, url, at] of order) {
       const browser = await h.launchBrowser();
       const page = await browser.context.newPage();
       const cdp = await browser.context.newCDPSession(page);
       await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
       await page.goto(url);
-      await page.waitForFunction(drawn, null, { timeout: 60000 });
-      times[name].push(await page.evaluate(at));
+      const value = await whenTruthy(cdp, at);
+      if (key === "reference") {
+        times.reference.push(value);
+      } else {
+        // A build without the marks (an older one) still has its first frame's time.
+        times[key].push(value["lumo-drawn"] || (await whenTruthy(cdp, "lumoPage.firstFrameAt")));
+        for (const m of START_MARKS) if (value[m] !== undefined) marks[key][m].push(value[m]);
+      }
       await browser.close();
     }
   }
-  return { game: median(times.game), reference: median(times.reference) };
+  return { games: games.map((_, i) => ({ at: median(times[i]), marks: START_MARKS.filter((m) => marks[i][m].length)
+    .map((m) => m.slice(5) + " " + median(marks[i][m]).toFixed(0)).join(", ") })), reference: median(times.reference) };
 }
 
 async function stillCpu(gameUrl, referenceUrl) {
@@ -157,6 +191,10 @@ async function sixLineBoard(server, throttle) {
     throw new Error("the page did not get ready: " + said.join(" | "));
   });
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  // The start's tail (the animations parsed and the sounds decoded after the first frame) is
+  // over before anything is measured; the scenario's wait is the game's time, not the page's.
+  await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
+  await page.waitForTimeout(1000);
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
   return { browser, page, cdp };
@@ -301,21 +339,66 @@ async function keepingUpBothWays(server) {
   }
 }
 
+/** The main thread's time per frame while six lines clear, throttled 6x: the median of RUNS runs. */
+async function clearingFigure(server) {
+  const loadBefore = os.loadavg()[0].toFixed(1);
+  const runs = [];
+  for (let i = 0; i < RUNS; ++i) runs.push(await clearingFrames(server));
+  const m = (key) => median(runs.map((r) => r[key]));
+  console.log(`frame while six lines clear, CPU throttled 6x, median of ${runs.length} runs: median ${m("median").toFixed(2)} ms, ` +
+    `longest ${m("longest").toFixed(2)} ms of main thread over ${m("frames")} drawn frames (goal <= 8 ms; medians per run: ` +
+    `${runs.map((r) => r.median.toFixed(2)).join(", ")}); all main-thread tasks ${m("taskMsPerFrame").toFixed(2)} ms per drawn frame; ` +
+    `load average ${loadBefore} before, ${os.loadavg()[0].toFixed(1)} after`);
+}
+
+/** The first drawn menu, at full speed and throttled 4x, against the minimal page. */
+async function firstMenus(server, reference) {
+  const against = AGAINST ? await h.serve(path.resolve(AGAINST)) : null;
+  for (const throttle of [1, 4]) {
+    const loadBefore = os.loadavg()[0].toFixed(1);
+    const first = await firstDrawings([server.url, ...(against ? [against.url] : [])], reference.url, VISITS, throttle);
+    first.games.forEach((game, i) => {
+      console.log(`first drawn menu${i ? " of " + AGAINST : ""}${throttle > 1 ? ", CPU throttled " + throttle + "x" : ""}: ` +
+        `median ${game.at.toFixed(0)} ms of ${VISITS} visits; the minimal page's drawing ${first.reference.toFixed(0)} ms ` +
+        `(${ratio(game.at, first.reference)}, goal <= 1.5x)${game.marks ? "; the start's marks at (ms): " + game.marks : ""}; ` +
+        `load average ${loadBefore} before, ${os.loadavg()[0].toFixed(1)} after`);
+    });
+  }
+  if (against) await against.close();
+}
+
 /** How many runs each side of the renderers' comparison takes (--runs N). */
+/** --web=DIR: measures the build in DIR instead of build/web. */
+const WEB = (process.argv.find((a) => a.startsWith("--web=")) || "").slice(6);
+/** --against=DIR: the first drawn menu of another build (such as main's) too, alternating. */
+const AGAINST = (process.argv.find((a) => a.startsWith("--against=")) || "").slice(10);
+/** --visits=N: visits of each page for the first drawn menu (5). */
+const VISITS = Number((process.argv.find((a) => a.startsWith("--visits=")) || "--visits=5").slice(9));
 const RUNS = Number((process.argv.find((a) => a.startsWith("--runs=")) || "--runs=5").slice(7));
 /** --renderer=2d or --renderer=webgl2 measures the sizes with that drawing only (both unless told). */
 const RENDERERS = (process.argv.find((a) => a.startsWith("--renderer=")) || "--renderer=webgl2,2d").slice(11).split(",");
-/** --only=sizes measures only the phone and tablet figures. */
+/** --only=sizes measures only the phone and tablet figures, --only=clear the clear's frames, --only=start the first drawn menu. */
 const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
 
 (async () => {
-  const server = await h.serve(h.webDir);
+  const server = await h.serve(WEB ? path.resolve(WEB) : h.webDir);
   if (ONLY === "sizes") {
     await keepingUpBothWays(server);
     await server.close();
     return;
   }
+  if (ONLY === "clear") {
+    await clearingFigure(server);
+    await server.close();
+    return;
+  }
   const reference = await h.serve(minimalPage());
+  if (ONLY === "start") {
+    await firstMenus(server, reference);
+    await reference.close();
+    await server.close();
+    return;
+  }
   const pct = (x) => (x * 100).toFixed(1) + " %";
 
   const visit = await firstVisit(server);
@@ -331,16 +414,9 @@ const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
     `(${ratio(count.counting, count.still)}, goal <= 1.5x)${count.stillCounting ? "" : "; the count-up had ended"}`);
 
   await keepingUpBothWays(server);
-  const clearing = await clearingFrames(server);
-  console.log(`frame while six lines clear, CPU throttled 6x: median ${clearing.median.toFixed(2)} ms, longest ` +
-    `${clearing.longest.toFixed(2)} ms of main thread over ${clearing.frames} drawn frames (goal <= 8 ms); ` +
-    `all main-thread tasks ${clearing.taskMsPerFrame.toFixed(2)} ms per drawn frame`);
+  await clearingFigure(server);
 
-  for (const throttle of [1, 4]) {
-    const first = await firstDrawings(server.url, reference.url, 5, throttle);
-    console.log(`first drawn menu${throttle > 1 ? ", CPU throttled " + throttle + "x" : ""}: median ${first.game.toFixed(0)} ms; ` +
-      `the minimal page's drawing ${first.reference.toFixed(0)} ms (${ratio(first.game, first.reference)}, goal <= 1.5x)`);
-  }
+  await firstMenus(server, reference);
   await reference.close();
   await server.close();
 })().catch((e) => {

@@ -34,7 +34,6 @@ public:
     void announce(const engine::SettingsStore& settings);
 
 private:
-    std::string lastLook_;
     bool persisting_ = false;
     engine::NotSaving announced_ = engine::NotSaving::No;
 };

@@ -22,6 +22,8 @@ void pageLog(int level, const char* message, int length);
 void pageAudio(const char* what, const char* path, int loop, float a, float b, float c);
 // The store: copies /save to IndexedDB.
 void pagePersistStore();
+/// 1 when a file under /save was made, written, renamed or removed since the last call.
+int pageStoreChanged();
 /// A notice on the page (page/lumo-messages.js) for as long as its own word that this
 /// browser keeps nothing.
 void pageNotice(const char* text);

@@ -18,6 +18,7 @@ mergeInto(LibraryManager.library, {
   },
 
   pagePersistStore: function () { Module["lumoPage"].store.persist(); },
+  pageStoreChanged: function () { return Module["lumoPage"].store.takeChanged() ? 1 : 0; },
   pageNotice: function (text) { Module["lumoMessages"].notice(UTF8ToString(text), 8000); },
 
   callPageJava: function (name, argumentsJson, scripted) {

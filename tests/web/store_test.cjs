@@ -1,7 +1,8 @@
 // The saved game in the browser: a reload or a tab closed and opened again resumes the
 // same board, score and tray, also when the tab goes during a save; the sound switch
 // survives a reload, and so do the best scores, kept in the store; two tabs at once leave the record of the last one to save, whole;
-// and a saved game this build must not write over is kept as it is, and the page says why.
+// and a saved game this build must not write over is kept as it is, and the page says why;
+// and the page notices every change to the folder that the module's file system makes.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -152,6 +153,46 @@ async function playOneMove(page, row, col) {
       h.check(game(resumed) === game(last), "resumed " + game(resumed) + "\nlast    " + game(last));
       h.check(!resumed.board[0][0].occupied, "the first tab's move leaked into the second's record");
       await Promise.all([first.close(), second.close(), third.close()]);
+    }],
+    ["every way the file system changes the folder is noticed, and nothing else", async () => {
+      await h.clearStorage(browser.context, server.url);
+      const page = await h.openPage(browser.context, server.url);
+      // Before a scenario launches the game no step asks, so each change is this test's to take.
+      const missed = await page.evaluate(() => {
+        const FS = lumoPage.fs();
+        const changes = [
+          ["a file made and written", true, () => FS.writeFile("/save/a", "one")],
+          ["a file written again", true, () => FS.writeFile("/save/a", "two")],
+          ["a write through an open file", true, () => {
+            const s = FS.open("/save/a", "r+");
+            FS.write(s, new Uint8Array([1]), 0, 1, 0);
+            FS.close(s);
+          }],
+          ["a file cut short", true, () => FS.truncate("/save/a", 1)],
+          ["a file cut short through an open one", true, () => {
+            const s = FS.open("/save/a", "r+");
+            FS.ftruncate(s.fd, 0);
+            FS.close(s);
+          }],
+          ["a file's time set", true, () => FS.utime("/save/a", 1, 1)],
+          ["a file renamed", true, () => FS.rename("/save/a", "/save/b")],
+          ["a file moved out", true, () => FS.rename("/save/b", "/c")],
+          ["a file moved in", true, () => FS.rename("/c", "/save/d")],
+          ["a file removed", true, () => FS.unlink("/save/d")],
+          ["a folder made and removed", true, () => { FS.mkdir("/save/e"); FS.rmdir("/save/e"); }],
+          ["a file read", false, () => { FS.writeFile("/save/f", "x"); lumoPage.store.takeChanged(); FS.readFile("/save/f"); }],
+          ["the folder listed", false, () => FS.readdir("/save")],
+          ["a file written elsewhere", false, () => FS.writeFile("/elsewhere", "x")],
+          ["a folder whose name begins alike", false, () => { FS.mkdir("/saved"); FS.writeFile("/saved/g", "x"); }],
+        ];
+        lumoPage.store.takeChanged();
+        return changes.filter(([, expected, change]) => {
+          change();
+          return lumoPage.store.takeChanged() !== expected;
+        }).map(([what, expected]) => what + (expected ? " was not noticed" : " was taken for a change"));
+      });
+      h.check(missed.length === 0, missed.join("; "));
+      await page.close();
     }],
   ], browser);
   await browser.close();

@@ -12,7 +12,7 @@
 import { LumoDraw } from "./lumo-draw.js";
 
 export class LumoCanvas {
-  constructor(canvas) {
+  constructor(canvas, early = null) {
     this.frames = 0; // frames drawn so far
     this.handedOver = 0; // frames given to the drawing
     this.replaced = 0; // frames that a newer one replaced before they were drawn
@@ -26,12 +26,16 @@ export class LumoCanvas {
     this.renderer = ""; // "webgl2" or "2d", once the drawing has started
     this.contextsLost = 0; // WebGL contexts the worker lost
     this.drawingLost = false; // true from a lost context until the drawing goes on
-    this.worker = LumoCanvas.canHandOver(canvas) ? LumoCanvas.startWorker() : null;
+    // index.html may have started the worker, handed it the canvas and sent it the pictures.
+    this.early = early;
+    this.worker = early && early.worker ? early.worker : LumoCanvas.canHandOver(canvas) ? LumoCanvas.startWorker() : null;
     if (this.worker) {
-      const offscreen = canvas.transferControlToOffscreen();
-      const asked = new URLSearchParams(location.search).get("renderer");
-      this.worker.postMessage({ canvas: offscreen, renderer: ["2d", "webgl2"].includes(asked) ? asked : "" }, [offscreen]);
+      if (!(early && early.worker)) {
+        const offscreen = canvas.transferControlToOffscreen();
+        this.worker.postMessage({ canvas: offscreen, renderer: LumoCanvas.askedRenderer() }, [offscreen]);
+      }
       this.worker.onmessage = ({ data }) => this.fromWorker(data);
+      if (early && early.heard) for (const data of early.heard.splice(0)) this.fromWorker(data);
     } else {
       this.local = new LumoDraw(canvas);
       this.renderer = "2d";
@@ -65,6 +69,12 @@ export class LumoCanvas {
     }
   }
 
+  /** The renderer "?renderer=" asks for ("2d" or "webgl2"), or "" for the worker's choice. */
+  static askedRenderer() {
+    const asked = new URLSearchParams(location.search).get("renderer");
+    return ["2d", "webgl2"].includes(asked) ? asked : "";
+  }
+
   static canHandOver(canvas) {
     return typeof canvas.transferControlToOffscreen === "function" && typeof Worker !== "undefined" &&
       typeof OffscreenCanvas !== "undefined";
@@ -74,9 +84,7 @@ export class LumoCanvas {
   get usable() { return this.worker ? true : this.local.context !== null; }
 
   fromWorker(data) {
-    if (data.imagesReady) {
-      this.imagesReady();
-    } else if (data.failed) {
+    if (data.failed) {
       this.onFailed(data.failed);
     } else if (data.renderer) {
       this.renderer = data.renderer;
@@ -102,8 +110,13 @@ export class LumoCanvas {
     else this.strings.push([id, text]);
   }
 
-  /** Decodes every picture under `folder` of the module's file system. */
+  /**
+   * Hands every picture under `folder` of the module's file system to the drawing; resolves
+   * once they are decoded where the page draws itself. The worker holds a frame until the
+   * pictures it shows are decoded, so there nothing waits here.
+   */
   loadImages(fs, folder) {
+    if (this.early && this.early.picturesSent && !this.local) return Promise.resolve();
     const files = [];
     const walk = (dir) => {
       for (const name of fs.readdir(dir)) {
@@ -115,10 +128,13 @@ export class LumoCanvas {
     };
     walk(folder);
     if (this.local) return this.local.decodeImages(files);
-    return new Promise((resolve) => {
-      this.imagesReady = resolve;
-      this.worker.postMessage({ images: files }, files.map(([, bytes]) => bytes.buffer));
-    });
+    this.worker.postMessage({ images: files }, files.map(([, bytes]) => bytes.buffer));
+    return Promise.resolve();
+  }
+
+  /** The drawing worker loads the font too, now that the page has it in the HTTP cache. */
+  fontArrived() {
+    if (this.worker) this.worker.postMessage({ font: true });
   }
 
   /** One packed frame of `count` commands at `start` of the module's memory. */

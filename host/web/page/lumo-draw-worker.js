@@ -6,15 +6,21 @@
 // (lumo-draw.js). A lost WebGL context is waited for a moment; when the browser does not give
 // it back, the page hands over a canvas of its own for the 2D drawing, and the last frame is
 // drawn there at once.
+//
+// The pictures arrive as soon as the page has the data (index.html), the menu's first; a frame
+// that shows one still being decoded waits for it, so no frame is drawn without its art.
 import { LumoDraw } from "./lumo-draw.js";
 import { LumoGlDraw } from "./lumo-draw-gl.js";
 
 let drawer = null;
 let pictures = null; // the decoded pictures, for a drawing that replaces another
+const decoding = new Map(); // path -> the decoding of that picture, until it is done
+const PICTURES_PER_BATCH = 6;
+let fontLoaded = null; // the font's loading, once the page has it
 let lostTimer = 0;
 const LOST_WAIT_MS = 1000;
 
-// Asked for with the pictures, once the page has the font: then it comes from the HTTP cache.
+// Asked for once the page has the font: then it comes from the HTTP cache.
 const loadFont = async () => {
   if (!self.fonts || typeof FontFace === "undefined") return;
   try {
@@ -69,6 +75,49 @@ function startDrawing(canvas, renderer) {
   if (drawer.renderer === "webgl2" && drawer.unusable) contextEvents.lost(drawer);
 }
 
+/** Decodes [path, bytes] pairs, those named in `first` before the rest. */
+function decodePictures(files, first) {
+  const later = files.filter(([path]) => !first.includes(path));
+  // The rest goes in small batches, one after another: asking for a picture's decoding takes
+  // this thread a moment, and a frame's message may come between two batches.
+  const batches = [files.filter(([path]) => first.includes(path))];
+  for (let i = 0; i < later.length; i += PICTURES_PER_BATCH) batches.push(later.slice(i, i + PICTURES_PER_BATCH));
+  let previous = Promise.resolve();
+  for (const batch of batches) {
+    const job = previous.then(async () => {
+      const target = drawer;
+      await target.decodeImages(batch);
+      // A drawing that replaced this one meanwhile takes these pictures too.
+      if (drawer !== target) {
+        for (const [path] of batch) {
+          const bitmap = target.images.get(path);
+          if (!bitmap) continue;
+          drawer.images.set(path, bitmap);
+          if (drawer.upload) drawer.upload(path, bitmap);
+        }
+      }
+      for (const [path] of batch) decoding.delete(path);
+      pictures = drawer.images;
+    });
+    for (const [path] of batch) decoding.set(path, job);
+    previous = job;
+  }
+}
+
+/** What a frame must wait for: the font and the pictures it shows that are still being decoded. */
+function frameWaitsFor(frame, count) {
+  const waits = fontLoaded ? [fontLoaded] : [];
+  if (decoding.size === 0) return waits;
+  const F = LumoDraw.FIELD;
+  for (let i = 0, p = LumoDraw.HEADER; i < count; ++i, p += LumoDraw.STRIDE) {
+    if (frame[p + F.kind] !== LumoDraw.KIND.image) continue;
+    const path = drawer.strings[frame[p + F.string]];
+    const job = path && decoding.get(path.charAt(0) === "/" ? path : "/" + path);
+    if (job) waits.push(job);
+  }
+  return waits;
+}
+
 self.onmessage = async ({ data }) => {
   if (data.canvas) {
     startDrawing(data.canvas, data.renderer);
@@ -76,9 +125,11 @@ self.onmessage = async ({ data }) => {
   }
   if (!drawer || (drawer.renderer === "2d" && !drawer.context)) return;
   if (data.images) {
-    await Promise.all([drawer.decodeImages(data.images), loadFont()]);
-    pictures = drawer.images;
-    self.postMessage({ imagesReady: true });
+    decodePictures(data.images, data.first || []);
+    return;
+  }
+  if (data.font) {
+    fontLoaded = loadFont().then(() => { fontLoaded = null; });
     return;
   }
   if (data.loseContext) {
@@ -90,6 +141,8 @@ self.onmessage = async ({ data }) => {
     return;
   }
   for (const [id, text] of data.strings) drawer.strings[id] = text;
+  const waits = frameWaitsFor(data.frame, data.count);
+  if (waits.length) await Promise.all(waits);
   drawer.draw(data.frame, 0, data.count);
   // Answered at once: the canvas rasterises after this task, on this thread, so the next
   // frame's message waits for that anyway. (Waiting for the worker's own animation frame

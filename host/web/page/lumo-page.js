@@ -22,13 +22,12 @@ export const lumoPage = (() => {
   const page = {
     testMode: query.get("test") === "1",
     verbose: query.get("verbose") === "1",
-    canvas: new LumoCanvas(canvas),
+    canvas: new LumoCanvas(canvas, window.lumoEarly || null),
     access: new LumoAccess(document.getElementById("said")),
     messages: lumoMessages,
     launched: false,
     firstFrameAt: 0,
     longestFrame: 0, // ms of main thread, the longest game frame so far (the benchmark reads it)
-    startTimes: {}, // ms: when the module was ready, when main() began, and until the game had launched
   };
   page.audio = new LumoAudio(page);
   page.java = new LumoJava(new LumoOverlay(document.getElementById("overlay")), page);
@@ -37,8 +36,10 @@ export const lumoPage = (() => {
   let earlyData = null;
   let storeWaiters = [];
   const afterFirstFrame = [];
-  // The game's font is asked for now, so that it is there when the module is.
+  // The game's font is asked for now, so that it is there when the module is; the drawing
+  // worker asks for it once it is in the HTTP cache, before the first frame.
   const fontLoaded = document.fonts ? document.fonts.load("32px LumoSans").catch(() => []) : Promise.resolve();
+  fontLoaded.then(() => page.canvas.fontArrived());
   const store = new LumoStore("/save");
   store.prefetch();
 
@@ -57,6 +58,7 @@ export const lumoPage = (() => {
   page.canvas.onFrameDrawn = () => {
     if (page.firstFrameAt) return;
     page.firstFrameAt = performance.now();
+    performance.mark("lumo-drawn");
     document.documentElement.dataset.drawn = "1";
     // The game replaces the loading line; its backdrop stays under the canvas, which covers it.
     const loading = document.getElementById("loading");
@@ -71,11 +73,15 @@ export const lumoPage = (() => {
   let framePending = false;
   let frameTimer = 0;
   page.frames = 0; // animation frames the game ran
+  let lastFrameTime = 0;
   const onFrame = (time) => {
     framePending = false;
     ++page.frames;
     const started = performance.now();
-    const due = module._lumo_frame(time);
+    // The first frame's time is the clock's, the next ones' their animation frame's: never earlier.
+    lastFrameTime = Math.max(lastFrameTime, time);
+    if (page.frames === 1) performance.mark("lumo-frame");
+    const due = module._lumo_frame(lastFrameTime);
     page.longestFrame = Math.max(page.longestFrame, performance.now() - started);
     if (due === 0) page.wake();
     else if (due > 0) frameTimer = setTimeout(page.wake, Math.max(1, due * 1000));
@@ -130,6 +136,7 @@ export const lumoPage = (() => {
   };
   page.store = {
     persist() { store.copy(module.FS); },
+    takeChanged: () => store.takeChanged(),
     /** Resolves once no copy is on its way (a copy may start the next one). */
     async settled() {
       while (module && module._lumo_store_persisting()) await new Promise((resolve) => storeWaiters.push(resolve));
@@ -259,12 +266,17 @@ export const lumoPage = (() => {
     lumoMessages.goodbye();
   };
 
+  // The start's steps are marked (lumo-module, lumo-main, lumo-launched, lumo-frame, lumo-drawn)
+  // for the benchmark's breakdown.
   page.ready = async (launched) => {
     page.launched = launched;
-    page.startTimes.launch = performance.now() - page.startTimes.launchAt;
-    await page.picturesReady; // decoded while the game launched: the first frame shows them
+    performance.mark("lumo-launched");
+    await page.picturesReady; // where the page draws itself: decoded while the game launched
     page.started = true;
-    page.wake();
+    // The first frame runs in a task of its own, not at the next animation frame: the drawing
+    // shows it at its own.
+    framePending = true;
+    setTimeout(() => onFrame(performance.now()), 0);
     if (page.testMode) window.lumo = testHook();
     document.documentElement.dataset.lumo = "ready";
   };
@@ -314,10 +326,11 @@ export const lumoPage = (() => {
     preRun: [
       () => {
         const M = window.Module;
+        store.watch(M.FS);
         M.addRunDependency("lumo-store");
         store.load(M.FS).then(() => M.removeRunDependency("lumo-store"));
-        // The data package is in place by now: the drawing worker decodes the pictures while
-        // the store loads, the module starts and the game launches.
+        // The data package is in place by now: the pictures are decoded while the store loads,
+        // the module starts and the game launches (the worker has them already, see index.html).
         page.picturesReady = Promise.all([page.canvas.loadImages(M.FS, "/res"), fontLoaded]);
       },
     ],
@@ -335,7 +348,7 @@ export const lumoPage = (() => {
     },
     onRuntimeInitialized: async () => {
       module = window.Module;
-      page.startTimes.moduleAt = performance.now();
+      performance.mark("lumo-module");
       // No sound plays before a gesture: the sounds are decoded after the first frame, and
       // the animations the menu does not show are parsed then too.
       whenDrawn(() => setTimeout(() => {
@@ -344,8 +357,7 @@ export const lumoPage = (() => {
       }, 0));
       page.java.loadVideo(); // preloaded, so the first offer need not wait
       await new Promise((resolve) => setTimeout(resolve, 0)); // the launch is a task of its own
-      const launchAt = performance.now();
-      page.startTimes.launchAt = launchAt;
+      performance.mark("lumo-main");
       if (!lumoMessages.stopped) module.callMain([]); // the game launches in a task of its own; page.ready follows
     },
   };

@@ -19,6 +19,47 @@ export class LumoStore {
     this.onStateChanged = () => {}; // the notice follows `saving` and `failing`
   }
 
+  /**
+   * Notes each change under the folder as the module's file system makes it (a file made,
+   * written, cut short, renamed, removed, or its time set): the game asks `takeChanged()`
+   * after each step instead of looking at every file of the folder.
+   */
+  watch(FS) {
+    this.changedSince = false;
+    const prefix = this.folder + "/";
+    const inside = (p) => {
+      const path = typeof p === "string" ? p : p && typeof p === "object" && p.node ? p.path : p && FS.getPath(p);
+      return typeof path === "string" && path.startsWith(prefix);
+    };
+    const notes = {
+      mknod: (path) => inside(path),
+      write: (stream) => inside(stream),
+      truncate: (path) => inside(path),
+      ftruncate: (fd) => inside(FS.getStream(fd)),
+      rename: (from, to) => inside(from) || inside(to),
+      unlink: (path) => inside(path),
+      rmdir: (path) => inside(path),
+      symlink: (target, link) => inside(link),
+      utime: (path) => inside(path),
+    };
+    const store = this;
+    for (const [name, touches] of Object.entries(notes)) {
+      const original = FS[name];
+      if (typeof original !== "function") continue;
+      FS[name] = function (...args) {
+        if (touches(...args)) store.changedSince = true;
+        return original.apply(this, args);
+      };
+    }
+  }
+
+  /** Whether anything under the folder changed since the last call (see watch). */
+  takeChanged() {
+    const changed = this.changedSince;
+    this.changedSince = false;
+    return changed;
+  }
+
   static get DATABASE() { return "/save"; }
   static get VERSION() { return 21; }
   static get RECORDS() { return "FILE_DATA"; }
