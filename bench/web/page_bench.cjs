@@ -8,9 +8,10 @@
 // 2D canvas: frames drawn per second while a lifted piece follows the finger, the time from a
 // touch to the frame that shows it after 8 s of that, and the frames of a six-line clear drawn
 // or skipped. Prints one line per figure. `--only=sizes` measures only the sizes, `--runs=N`
-// runs each renderer N times there and the clear N times (5); `--only=clear` measures only the
-// clear's frames, `--only=start` only the first drawn menu, `--visits=N`
-// visits each page N times for it (5), `--against=DIR` measures the build in DIR beside it.
+// runs each renderer N times there and the clear N times (5), `--renderer=2d` (or webgl2) runs
+// only that one there; `--only=clear` measures only the clear's frames, `--only=start` only the
+// first drawn menu, `--visits=N` visits each page N times for it (5), `--against=DIR` measures
+// the build in DIR beside it.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -239,6 +240,8 @@ async function keepingUp(server, width, height, ratio, renderer) {
   await page.goto(testUrl(server, renderer));
   await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  // Until its first frame is drawn the page's loading line lies over the canvas and takes the touches.
+  await page.waitForFunction(gameDrawn);
   const [slot, board] = await page.evaluate(() => {
     const t = window.lumo.dump().tray[1];
     return [window.lumo.designToPage(t.x, t.y), window.lumo.designToPage(360, 700)];
@@ -289,6 +292,9 @@ async function clearAtSize(server, width, height, ratio, renderer) {
   await page.goto(testUrl(server, renderer));
   await page.waitForFunction(() => document.documentElement.dataset.lumo === "ready");
   await page.evaluate((text) => window.lumo.run(text), [sixLineGame(), "seed 1", "launch", "tap-widget btnplay", "wait 1.5"].join("\n"));
+  // A player sees the board before dropping a piece on it: the drop waits until it is drawn.
+  await page.waitForFunction(() => lumoPage.canvas.handedOver > 0 && lumoPage.canvas.drawnSeq === lumoPage.canvas.handedOver);
+  await page.waitForTimeout(200);
   const result = await page.evaluate(async () => {
     const c = lumoPage.canvas;
     const before = { handed: c.handedOver, replaced: c.replaced };
@@ -308,10 +314,10 @@ async function clearAtSize(server, width, height, ratio, renderer) {
 async function keepingUpBothWays(server) {
   const load = () => os.loadavg().map((x) => x.toFixed(1)).join(" ");
   for (const [name, width, height, ratio] of [["phone", 390, 844, 3], ["tablet", 820, 1180, 2]]) {
-    const runs = { webgl2: [], "2d": [] };
+    const runs = Object.fromEntries(RENDERERS.map((r) => [r, []]));
     const loadBefore = load();
     for (let i = 0; i < RUNS; ++i) {
-      for (const renderer of ["webgl2", "2d"]) {
+      for (const renderer of RENDERERS) {
         const k = await keepingUp(server, width, height, ratio, renderer);
         const c = await clearAtSize(server, width, height, ratio, renderer);
         if (k.used !== renderer || c.used !== renderer) throw new Error(`asked for ${renderer}, drew with ${k.used} / ${c.used}`);
@@ -369,6 +375,8 @@ const AGAINST = (process.argv.find((a) => a.startsWith("--against=")) || "").sli
 /** --visits=N: visits of each page for the first drawn menu (5). */
 const VISITS = Number((process.argv.find((a) => a.startsWith("--visits=")) || "--visits=5").slice(9));
 const RUNS = Number((process.argv.find((a) => a.startsWith("--runs=")) || "--runs=5").slice(7));
+/** --renderer=2d or --renderer=webgl2 measures the sizes with that drawing only (both unless told). */
+const RENDERERS = (process.argv.find((a) => a.startsWith("--renderer=")) || "--renderer=webgl2,2d").slice(11).split(",");
 /** --only=sizes measures only the phone and tablet figures, --only=clear the clear's frames, --only=start the first drawn menu. */
 const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
 

@@ -2,14 +2,17 @@
 // clearing with their flying pieces, a dialog over the board) are drawn both ways on fresh
 // canvases of a phone's ratio of 3, and every 24-pixel tile of the one must be within a small
 // difference of the other's: rounding and edge coverage make up to 5, a missing tint, text or
-// alpha, or a shift by a pixel, 22 or more. (The 2D drawing's turned copies are left out here:
-// turned to the nearest of 64 angles at a whole pixel, they differ by up to 16.) Then the
-// drawing worker's lost context: given back, the frame is drawn again; never given back, the
-// page lays a 2D canvas over its own, and a real tap still reaches the game.
+// alpha, or a shift by a pixel, 22 or more. (The 2D drawing's copies of small turned or shrunk
+// pictures are left out there, and compared with its exact pictures in a case of their own.)
+// Then the drawing worker's lost context: given back, the frame is drawn again; never given
+// back, the page lays a 2D canvas over its own, and a real tap still reaches the game.
 "use strict";
 const fs = require("fs");
 const h = require("./harness.cjs");
 
+// The 2D drawing's copies against its exact pictures in the clear's frame: 13.4 measured; every
+// copy drawn one pixel off its place makes 28.
+const COPIES_LIMIT = 16;
 const glScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw-gl\.[0-9a-f]+\.js$/.test(f));
 const drawScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw\.[0-9a-f]+\.js$/.test(f));
 
@@ -42,7 +45,7 @@ function startCapture() {
  * returns the worst tile's mean difference (0-255 per channel), and the share of pixels that
  * differ by more than 48 in a channel.
  */
-async function compare(index) {
+async function compare([index, against]) {
   const { strings, frames } = window.captured;
   const frame = frames[index < 0 ? frames.length + index : index];
   const width = frame.numbers[0], height = frame.numbers[1];
@@ -59,19 +62,31 @@ async function compare(index) {
     walk("/res");
     window.pictureFiles = files;
   }
-  // The 2D drawing's turned pictures exactly as they stand, not from its copies at 64 angles.
-  Object.defineProperty(LumoDraw, "MAX_TURNED_PIXELS", { value: 0 });
-  const flat = new LumoDraw(new OffscreenCanvas(width, height));
-  const gl = LumoGlDraw.create(new OffscreenCanvas(width, height), {}, true);
-  if (!gl) return { error: "no WebGL2 here" };
-  for (const d of [flat, gl]) {
+  // The 2D drawing's small turned or shrunk pictures exactly as they stand, or (`against`
+  // "copies") from its copies turned to the nearest of 64 angles and scaled, at a whole pixel.
+  const copies = (on) => Object.defineProperty(LumoDraw, "MAX_TURNED_PIXELS", { value: on ? 128 : 0, configurable: true });
+  const drawn = async (d) => {
     await d.decodeImages(window.pictureFiles);
     d.strings = strings.slice();
     d.draw(frame.numbers, 0, frame.count);
-  }
+    return d;
+  };
+  copies(false);
+  const flat = await drawn(new LumoDraw(new OffscreenCanvas(width, height)));
   const a = flat.context.getImageData(0, 0, width, height).data;
-  const b = new Uint8Array(width * height * 4);
-  gl.gl.readPixels(0, 0, width, height, gl.gl.RGBA, gl.gl.UNSIGNED_BYTE, b); // bottom row first
+  let b, flipped = false;
+  if (against === "copies") {
+    copies(true);
+    b = (await drawn(new LumoDraw(new OffscreenCanvas(width, height)))).context.getImageData(0, 0, width, height).data;
+    copies(false);
+  } else {
+    const gl = LumoGlDraw.create(new OffscreenCanvas(width, height), {}, true);
+    if (!gl) return { error: "no WebGL2 here" };
+    await drawn(gl);
+    b = new Uint8Array(width * height * 4);
+    gl.gl.readPixels(0, 0, width, height, gl.gl.RGBA, gl.gl.UNSIGNED_BYTE, b); // bottom row first
+    flipped = true;
+  }
   const tile = 24;
   let worst = 0, far = 0;
   for (let ty = 0; ty < height; ty += tile) {
@@ -79,7 +94,7 @@ async function compare(index) {
       let sum = 0, n = 0;
       for (let y = ty; y < Math.min(height, ty + tile); ++y) {
         for (let x = tx; x < Math.min(width, tx + tile); ++x) {
-          const p = (y * width + x) * 4, q = ((height - 1 - y) * width + x) * 4;
+          const p = (y * width + x) * 4, q = ((flipped ? height - 1 - y : y) * width + x) * 4;
           let most = 0;
           for (let k = 0; k < 3; ++k) most = Math.max(most, Math.abs(a[p + k] - b[q + k]));
           sum += most;
@@ -119,12 +134,21 @@ async function compare(index) {
   await mark("the pause dialog over the board");
 
   const cases = Object.entries(frames).map(([name, index]) => [name, async () => {
-    const r = await page.evaluate(compare, index);
+    const r = await page.evaluate(compare, [index, "webgl2"]);
     h.check(!r.error, r.error);
     console.log(`    ${name}: ${r.commands} commands; worst tile differs by ${r.worst.toFixed(2)}, ` +
       `${(r.far * 100).toFixed(3)} % of pixels by more than 48`);
     h.check(r.worst <= 10, "a tile differs by " + r.worst.toFixed(2) + " on average");
     h.check(r.far <= 0.001, (r.far * 100).toFixed(3) + " % of pixels differ by more than 48");
+  }]);
+
+  // The 2D drawing's copies (turned to the nearest of 64 angles, scaled, at a whole pixel)
+  // against the same pictures drawn as they stand: a copy at the wrong place, size, angle
+  // or colour shows as a tile far off.
+  cases.push(["six lines clearing, the 2D drawing's copies against its exact pictures", async () => {
+    const r = await page.evaluate(compare, [frames["six lines clearing"], "copies"]);
+    console.log(`    worst tile differs by ${r.worst.toFixed(2)}, ${(r.far * 100).toFixed(3)} % of pixels by more than 48`);
+    h.check(r.worst <= COPIES_LIMIT, "a tile differs by " + r.worst.toFixed(2) + " on average");
   }]);
 
   // The worker told to draw with WebGL2 even in software, as it draws on a phone's GPU.

@@ -26,6 +26,10 @@ const cases = [
   ["a label whose text changed, over a picture of fills", frame(background, fill(0, 100, 200, 50, [0, 160, 0]),
     text(20, 110, 20, [255, 255, 255])), frame(background, fill(0, 100, 200, 50, [0, 160, 0]),
     text(20, 110, 20, [255, 220, 0])), true],
+  // Two bands, the tiles unchanged between them: a band left out keeps the old fill's pixels.
+  ["changes at the top and the bottom, over and under fills", frame(background, fill(10, 10, 20, 20, [200, 0, 0]), tiles,
+    fill(150, 280, 20, 15, [0, 0, 200])), frame(background, fill(40, 10, 20, 20, [200, 0, 0]), tiles,
+    fill(150, 280, 20, 15, [0, 200, 0])), true],
   ["a frame sent again unchanged is drawn whole (its pictures may have come)", frame(background),
     frame(background), false],
   ["most of the canvas changed: drawn whole", frame(background), frame(fill(0, 0, 200, 300, [90, 0, 0])), false],
@@ -52,7 +56,11 @@ const cases = [
       };
       const draw = (drawer, numbers) => drawer.draw(Float32Array.from(numbers), 0, (numbers.length - 6) / 20);
       const twice = make();
-      for (const earlier of Array.isArray(a[0]) ? a : [a]) draw(twice, earlier);
+      // As the drawing worker does: what a frame asks for is made before the next one.
+      for (const earlier of Array.isArray(a[0]) ? a : [a]) {
+        draw(twice, earlier);
+        twice.prepare();
+      }
       const partialBefore = twice.partialFrames;
       draw(twice, b);
       const once = make();

@@ -152,6 +152,8 @@ const waitForMenu = async (page) => {
         await h.clearStorage(other.context, server.url);
         const page = await openWith(other.context, server.url, null, { test: true });
         await page.evaluate((text) => window.lumo.run(text), setUp);
+        // Until the first frame is drawn the loading line lies over the canvas and takes the touches.
+        await page.waitForFunction(() => lumoPage.firstFrameAt > 0);
         // The tile that completes the row, carried by a real finger; the clear plays live.
         // (The finger's points of the input test, moved with the tray on a frame this tall.)
         const [from, to] = await page.evaluate(() => {
@@ -174,23 +176,28 @@ const waitForMenu = async (page) => {
       const drawScript = fs.readdirSync(h.webDir).find((f) => /^lumo-draw\.[0-9a-f]+\.js$/.test(f));
       const mismatches = await page.evaluate(async (url) => {
         const { LumoDraw } = await import(url);
-        // 40 filled boxes; each frame changes the box at `at` (and none when at < 0).
+        // 40 filled boxes, the first two over the whole canvas (a backdrop, the second half
+        // seen through); each frame changes the box at `at` (and none when at < 0).
         const frame = (at, shade) => {
           const f = new Float32Array(LumoDraw.HEADER + 40 * LumoDraw.STRIDE);
           f.set([64, 64, 0, 0, 64, 64]);
           for (let i = 0; i < 40; ++i) {
             const p = LumoDraw.HEADER + i * LumoDraw.STRIDE;
-            f.set([1, 0, 0, 0, 0, 0, 1, 0, 0, 1, (i * 7) % 56, (i * 3) % 56, 8, 8, (i * 6) % 256, i === at ? shade : 90, 40, 255], p);
+            const side = i < 2 ? 64 : 8, at0 = i < 2 ? 0 : (i * 7) % 56, at1 = i < 2 ? 0 : (i * 3) % 56;
+            f.set([1, 0, 0, 0, 0, 0, 1, 0, 0, 1, at0, at1, side, side, (i * 6) % 256, i === at ? shade : 90, 40, i === 1 ? 128 : 255], p);
           }
           return f;
         };
         const canvas = () => Object.assign(document.createElement("canvas"), { width: 64, height: 64 });
         const kept = new LumoDraw(canvas());
         const found = [];
-        // Runs that grow, break early, break late, grow back: every way a snapshot is kept or dropped.
-        [[-1, 0], [-1, 0], [30, 200], [30, 200], [12, 10], [35, 60], [5, 250], [-1, 0], [20, 20], [-1, 0]].forEach(([at, shade], n) => {
+        // Runs that grow, break early, break late, grow back, a backdrop that changes: every
+        // way a snapshot or the backdrop is kept, used or dropped.
+        [[-1, 0], [-1, 0], [30, 200], [30, 200], [12, 10], [35, 60], [5, 250], [-1, 0], [20, 20], [-1, 0], [1, 20],
+          [1, 20], [3, 70], [-1, 0]].forEach(([at, shade], n) => {
           const f = frame(at, shade);
           kept.draw(f, 0, 40);
+          kept.prepare(); // between frames, as the drawing worker does
           const fresh = new LumoDraw(canvas());
           fresh.draw(f, 0, 40);
           const a = kept.context.getImageData(0, 0, 64, 64).data, b = fresh.context.getImageData(0, 0, 64, 64).data;

@@ -142,6 +142,7 @@ export class LumoCanvas {
     const seq = ++this.handedOver;
     if (this.local) {
       this.local.draw(heap, start, count);
+      setTimeout(() => this.local.prepare(), 0);
       this.frames = this.local.frames;
       this.drawnSeq = seq;
       this.onFrameDrawn();

@@ -148,4 +148,5 @@ self.onmessage = async ({ data }) => {
   // frame's message waits for that anyway. (Waiting for the worker's own animation frame
   // as well drew fewer frames of a clear at a phone's ratio of 3: 29 of 43, not 31 of 44.)
   self.postMessage({ drawn: drawer.frames, seq: data.seq });
+  if (drawer.prepare) setTimeout(() => drawer.prepare(), 0);
 };

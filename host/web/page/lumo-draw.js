@@ -24,6 +24,7 @@ export class LumoDraw {
     this.turnedCopies = new Map(); // see turned(), most recent last
     this.frames = 0;
     this.partialFrames = 0; // frames of which only the changed part was drawn again
+    this.backdropWanted = 0; // how many of the last frame's first commands its backdrop holds (see prepare)
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
 
@@ -70,7 +71,12 @@ export class LumoDraw {
    * Draws a frame. The frame's first commands are mostly those of the frame before (the
    * backdrop, the board, the cells that stay): the canvas as it was after the longest such
    * run is kept in a snapshot, and a frame that begins with that run starts from one copy
-   * of it instead of drawing those commands again, most of them scaled.
+   * of it instead of drawing those commands again, most of them scaled. A frame that shares
+   * less with the one before (a clear's first) starts from the backdrop's snapshot, kept
+   * as long as frames begin with it, drawn after a screen's first frame (prepare). Both are
+   * drawn on canvases of their own: a copy taken from the frame's canvas halfway through
+   * would make the browser rasterise it there and copy it once more before the next
+   * command could draw.
    */
   draw(heap, start, count) {
     const g = this.context;
@@ -89,52 +95,142 @@ export class LumoDraw {
       this.drawChanged(heap, start, count, damage, same);
       return;
     }
-    const snap = this.snapshot;
-    const from = snap && snap.count <= same ? snap.count : 0;
+    if (this.snapshot && this.snapshot.count > same) this.snapshot = null; // its commands changed
+    let from = this.startingPoint(heap, start, count);
+    this.backdropWanted = from.count === 0 ? Math.max(0, this.backdropEnd(heap, start, count)) : 0;
     // A longer run that stayed is worth a new snapshot; a little longer is not worth the copy.
-    const keepAt = same >= LumoDraw.MIN_SNAPSHOT && same >= from + LumoDraw.MIN_SNAPSHOT_GAIN ? same : -1;
-    if (snap && from === 0) this.snapshot = null;
+    if (same >= LumoDraw.MIN_SNAPSHOT && same >= from.count + LumoDraw.MIN_SNAPSHOT_GAIN) from = this.keepSnapshot(heap, start, from, same);
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
-    if (from > 0) {
-      g.drawImage(snap.canvas, 0, 0);
+    if (from.canvas) {
+      g.drawImage(from.canvas, 0, 0);
     } else {
       g.fillStyle = "#000";
       g.fillRect(0, 0, width, height);
     }
-    g.save();
-    g.beginPath();
-    g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
-    g.clip();
-    let p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE;
-    for (let i = from; i < count; ++i, p += LumoDraw.STRIDE) {
-      if (i === keepAt) this.keepSnapshot(i);
-      this.command(heap, p);
-    }
-    if (keepAt === count) this.keepSnapshot(count);
-    g.restore();
+    this.run(g, heap, start, from.count, count);
     this.previous = heap.slice(start, end);
     ++this.frames;
   }
 
+  /** Draws commands `first` to `last` (not included) of the frame on `g`, under the frame's clip. */
+  run(g, heap, start, first, last) {
+    const H = LUMO_FRAME;
+    const own = this.context;
+    this.context = g;
+    g.save();
+    g.beginPath();
+    g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
+    g.clip();
+    for (let i = first, p = start + LumoDraw.HEADER + first * LumoDraw.STRIDE; i < last; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
+    g.restore();
+    this.context = own;
+  }
+
+  /** A kept canvas of the frame's size: `reuse` when it fits, else a new one. */
+  layer(reuse) {
+    const { width, height } = this.canvas;
+    if (reuse && reuse.canvas.width === width && reuse.canvas.height === height) return reuse;
+    const canvas = LumoDraw.scratch(width, height);
+    return { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
+  }
+
+  /** `layer` holding `from` with the frame's commands from there up to `count` drawn over it. */
+  drawLayer(layer, heap, start, from, count) {
+    const c = layer.context;
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.globalAlpha = 1;
+    if (from.canvas) {
+      c.globalCompositeOperation = "copy";
+      c.drawImage(from.canvas, 0, 0);
+      c.globalCompositeOperation = "source-over";
+    } else {
+      c.fillStyle = "#000";
+      c.fillRect(0, 0, layer.canvas.width, layer.canvas.height);
+    }
+    this.run(c, heap, start, from.count, count);
+    layer.count = count;
+    return layer;
+  }
+
+  /** The kept canvas this frame can start from (the snapshot, else the backdrop), with how many commands it holds. */
+  startingPoint(heap, start, count) {
+    if (this.snapshot) return this.snapshot;
+    const b = this.backdrop;
+    if (b && b.count <= count) {
+      const n = LumoDraw.HEADER + b.count * LumoDraw.STRIDE;
+      let i = 0;
+      while (i < n && b.numbers[i] === heap[start + i]) ++i;
+      if (i === n) return b;
+    }
+    return { canvas: null, count: 0 };
+  }
+
   /**
-   * Rasterises only `damage` again: every command still runs, in order, under the clip; those
-   * the snapshot holds come from it, one copy of the damaged area.
+   * Where the frame's backdrop ends: after the last of its first commands that covers most
+   * of the canvas, when at least two do (a fill and a picture over it: each costs a pass over
+   * every pixel, where a snapshot costs one copy). -1 when there is none worth keeping.
+   */
+  backdropEnd(heap, start, count) {
+    const area = heap[start + LUMO_FRAME.canvasWidth] * heap[start + LUMO_FRAME.canvasHeight];
+    let covering = 0, end = -1;
+    const box = [0, 0, 0, 0];
+    for (let i = 0, p = start + LumoDraw.HEADER; i < Math.min(count, LumoDraw.BACKDROP_LOOKS); ++i, p += LumoDraw.STRIDE) {
+      box.fill(Infinity, 0, 2).fill(-Infinity, 2);
+      LumoDraw.cover(box, heap, p);
+      if ((box[2] - box[0]) * (box[3] - box[1]) >= 0.5 * area) {
+        ++covering;
+        end = i + 1;
+      }
+    }
+    return covering >= 2 && end < count ? end : -1;
+  }
+
+  static get BACKDROP_LOOKS() { return 8; }
+
+  /** The backdrop: the frame's first `count` commands drawn on a canvas of their own. */
+  keepBackdrop(heap, start, count) {
+    const b = this.drawLayer(this.layer(this.backdrop), heap, start, { canvas: null, count: 0 }, count);
+    b.numbers = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
+    this.backdrop = b;
+    return b;
+  }
+
+  /**
+   * Work done ahead, between frames: the backdrop of a new screen and a canvas for its next
+   * snapshot, so that the frames after it (a clear's) start from the backdrop at once.
+   */
+  prepare() {
+    const { width, height } = this.canvas;
+    if (this.backdropWanted && this.previous) {
+      this.keepBackdrop(this.previous, 0, this.backdropWanted).context.getImageData(0, 0, 1, 1); // rasterised now
+      this.backdropWanted = 0;
+    }
+    const b = this.backdrop, spare = this.spare;
+    if (!b || b.canvas.width !== width || b.canvas.height !== height) return;
+    if (spare && spare.canvas.width === width && spare.canvas.height === height) return;
+    this.spare = this.layer(null);
+    this.spare.context.drawImage(b.canvas, 0, 0); // its pixels exist from now on
+  }
+
+  /**
+   * Rasterises only `damage`'s rectangles again: every command still runs, in order, under
+   * the clip; those the snapshot holds come from it, one copy of each rectangle.
    */
   drawChanged(heap, start, count, damage, same) {
     const g = this.context;
     if (this.snapshot && this.snapshot.count > same) this.snapshot = null; // its commands changed
-    const snap = this.snapshot;
-    const [x0, y0, w, h] = [damage[0], damage[1], damage[2] - damage[0], damage[3] - damage[1]];
+    this.backdropWanted = 0;
+    const snap = this.startingPoint(heap, start, count);
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.save();
     g.beginPath();
-    g.rect(x0, y0, w, h);
+    for (const [x0, y0, x1, y1] of damage) g.rect(x0, y0, x1 - x0, y1 - y0);
     g.clip();
     const H = LUMO_FRAME;
-    if (snap) {
-      g.drawImage(snap.canvas, x0, y0, w, h, x0, y0, w, h);
+    if (snap.canvas) {
+      for (const [x0, y0, x1, y1] of damage) g.drawImage(snap.canvas, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
     } else {
       g.fillStyle = "#000";
       g.fillRect(0, 0, heap[start + H.canvasWidth], heap[start + H.canvasHeight]);
@@ -142,7 +238,7 @@ export class LumoDraw {
     g.beginPath();
     g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
     g.clip();
-    const from = snap ? snap.count : 0;
+    const from = snap.count;
     for (let i = from, p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
     g.restore();
     this.previous = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
@@ -151,32 +247,50 @@ export class LumoDraw {
   }
 
   /**
-   * The canvas rectangle [x0, y0, x1, y1] that covers every command that differs from the last
-   * frame's, as it was and as it is; null for a whole redraw (a new shape of frame, a frame
-   * sent again unchanged, which means its pictures changed, or most of the canvas changed).
+   * The canvas rectangles [x0, y0, x1, y1], apart from each other, that cover every command
+   * that differs from the last frame's, as it was and as it is: one band of rows for each
+   * group of such commands close together (a clear changes the score at the top, the board
+   * and the tray, and little between them). Null for a whole redraw (a new shape of frame,
+   * a frame sent again unchanged, which means its pictures changed, or most of the canvas
+   * changed).
    */
   damage(frame, count) {
     const last = this.previous;
     const stride = LumoDraw.STRIDE, header = LumoDraw.HEADER;
     if (!last || last.length !== frame.length) return null;
     for (let i = 0; i < header; ++i) if (last[i] !== frame[i]) return null;
-    const box = [Infinity, Infinity, -Infinity, -Infinity];
-    let changed = 0;
+    const width = frame[0], height = frame[1], pad = 2;
+    const boxes = [];
     for (let i = 0, p = header; i < count; ++i, p += stride) {
       let same = true;
       for (let k = 0; k < stride && same; ++k) same = last[p + k] === frame[p + k];
       if (same) continue;
-      ++changed;
+      const box = [Infinity, Infinity, -Infinity, -Infinity];
       LumoDraw.cover(box, last, p);
       LumoDraw.cover(box, frame, p);
+      const r = [Math.max(0, Math.floor(box[0]) - pad), Math.max(0, Math.floor(box[1]) - pad),
+        Math.min(width, Math.ceil(box[2]) + pad), Math.min(height, Math.ceil(box[3]) + pad)];
+      if (r[2] > r[0] && r[3] > r[1]) boxes.push(r);
     }
-    if (!changed) return null;
-    const pad = 2;
-    const r = [Math.max(0, Math.floor(box[0]) - pad), Math.max(0, Math.floor(box[1]) - pad),
-      Math.min(frame[0], Math.ceil(box[2]) + pad), Math.min(frame[1], Math.ceil(box[3]) + pad)];
-    if (!(r[2] > r[0] && r[3] > r[1])) return null;
-    return (r[2] - r[0]) * (r[3] - r[1]) > 0.6 * frame[0] * frame[1] ? null : r;
+    if (!boxes.length) return null;
+    boxes.sort((a, b) => a[1] - b[1]);
+    const bands = [];
+    for (const r of boxes) {
+      const band = bands[bands.length - 1];
+      if (band && r[1] <= band[3] + LumoDraw.BAND_GAP) {
+        band[0] = Math.min(band[0], r[0]);
+        band[2] = Math.max(band[2], r[2]);
+        band[3] = Math.max(band[3], r[3]);
+      } else {
+        bands.push(r.slice());
+      }
+    }
+    const area = bands.reduce((sum, r) => sum + (r[2] - r[0]) * (r[3] - r[1]), 0);
+    return area > 0.6 * width * height ? null : bands;
   }
+
+  /** Rows between two groups of changes below which one band covers both (a band costs a copy and a clip). */
+  static get BAND_GAP() { return 64; }
 
   /** Grows `box` by where command `p` of `h` draws; text by a font size around its box. */
   static cover(box, h, p) {
@@ -212,20 +326,13 @@ export class LumoDraw {
     return i;
   }
 
-  /** Copies the canvas as it is now, after the frame's first `count` commands. */
-  keepSnapshot(count) {
-    let snap = this.spare;
-    const { width, height } = this.canvas;
-    if (!snap || snap.canvas.width !== width || snap.canvas.height !== height) {
-      const canvas = LumoDraw.scratch(width, height);
-      snap = { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
-    }
-    snap.context.globalCompositeOperation = "copy";
-    snap.context.drawImage(this.canvas, 0, 0);
-    snap.count = count;
+  /** A new snapshot: the frame's first `count` commands, drawn over `from`. */
+  keepSnapshot(heap, start, from, count) {
+    const snap = this.drawLayer(this.layer(this.spare), heap, start, from, count);
     // The snapshot replaced goes spare: its canvas is reused for the next one.
     this.spare = this.snapshot;
     this.snapshot = snap;
+    return snap;
   }
 
   command(h, p) {
@@ -257,8 +364,7 @@ export class LumoDraw {
       sx = 0; sy = 0; sw = bitmap.width; sh = bitmap.height;
     }
     const white = r === 255 && gr === 255 && b === 255;
-    if ((h[p + F.transformB] !== 0 || h[p + F.transformC] !== 0) &&
-      this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
+    if (this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
     g.setTransform(h[p + F.transformA], h[p + F.transformB], h[p + F.transformC], h[p + F.transformD],
       h[p + F.transformE], h[p + F.transformF]);
     if (white) {
@@ -274,10 +380,11 @@ export class LumoDraw {
   static get MAX_TURNED() { return 512; }
 
   /**
-   * A small picture turned by an angle (a clear's flying pieces, hundreds a frame): drawn
-   * from a copy already turned to the nearest of TURN_STEPS angles and scaled, at a whole
-   * pixel, which a software canvas draws many times faster than a turned picture. False
-   * for what does not fit that (large, stretched or mirrored): it is drawn as it stands.
+   * A small picture turned by an angle or drawn smaller than it is (a clear's flying pieces
+   * and glows, hundreds a frame): drawn from a copy already turned to the nearest of
+   * TURN_STEPS angles and scaled, at a whole pixel, which a software canvas draws many times
+   * faster than a turned or shrunk part of a large picture. False for what does not fit
+   * that (large, stretched, mirrored, or upright at its size or larger): it is drawn as it stands.
    */
   turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b) {
     const F = LUMO_FIELD;
@@ -286,6 +393,7 @@ export class LumoDraw {
     if (Math.abs(a - d) > 1e-3 * k || Math.abs(bb + c) > 1e-3 * k) return false;
     const w = Math.round(h[p + F.boxWidth] * k), ht = Math.round(h[p + F.boxHeight] * k);
     if (!(w > 0 && ht > 0) || w > LumoDraw.MAX_TURNED_PIXELS || ht > LumoDraw.MAX_TURNED_PIXELS) return false;
+    if (bb === 0 && c === 0 && (w >= sw || ht >= sh)) return false;
     const step = (2 * Math.PI) / LumoDraw.TURN_STEPS;
     const turn = ((Math.round(Math.atan2(bb, a) / step) % LumoDraw.TURN_STEPS) + LumoDraw.TURN_STEPS) % LumoDraw.TURN_STEPS;
     const key = h[p + F.string] + "|" + sx + "," + sy + "," + sw + "," + sh + "|" + r + "," + gr + "," + b + "|" + w + "x" + ht + "|" + turn;
