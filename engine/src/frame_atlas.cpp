@@ -66,7 +66,9 @@ bool isElement(const XmlNode* node, const char* name) {
 }
 
 /// The text of an element (its first text child), or "" for none.
-const char* textOf(const XmlNode* node) { return node != nullptr ? node->value() : ""; }
+const char* textOf(const XmlNode* node) {
+    return node != nullptr ? node->value() : "";
+}
 
 /// The value element that follows <key>name</key> in a property-list dictionary.
 const XmlNode* dictValue(const XmlNode* dict, const char* key) {
@@ -179,6 +181,14 @@ int FrameAtlas::loadSheetText(std::string_view xml, const std::string& imageDir,
 const AtlasFrame* FrameAtlas::find(const std::string& name) const {
     const auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : &it->second;
+}
+
+std::vector<Rect> FrameAtlas::partsOf(const std::string& image) const {
+    std::vector<Rect> parts;
+    for (const auto& [name, frame] : frames_) {
+        if (frame.image == image) parts.push_back(frame.source);
+    }
+    return parts;
 }
 
 }  // namespace engine

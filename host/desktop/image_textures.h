@@ -3,7 +3,9 @@
 // decoded once and held once: for a software renderer, whose caches of turned and scaled
 // pieces read the pixels, the texture's own pixels are also its ARGB8888 surface.
 // A window smaller than the art holds a large picture that is drawn whole at the window's
-// scale: drawn at that size it looks the same, and it takes a fraction of the memory.
+// scale: drawn at that size it looks the same, and it takes a fraction of the memory. So is a
+// sprite sheet, each of its frames shrunk on its own. A large picture drawn whole is held
+// without its fully transparent margins, which draw nothing.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +26,11 @@ public:
         int height = 0;
         bool opaque = false;  ///< no alpha channel: drawn without blending when fully opaque
         float scale = 1.0f;   ///< held pixels per pixel of the file
+        /// The part of the picture (at `scale`) that the texture holds: a large picture drawn
+        /// whole leaves out its fully transparent margins. Width 0: all of it.
+        struct Part {
+            int x = 0, y = 0, width = 0, height = 0;
+        } kept;
     };
 
     /// With `withPixels`, every picture's pixels can be read too (`pixels`).

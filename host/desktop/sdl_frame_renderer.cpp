@@ -414,8 +414,26 @@ void SdlFrameRenderer::drawImage(const engine::DrawCommand& c, const Mapping& m)
                            static_cast<int>(std::lround(c.source.size.height))};
         }
     }
+    Box box{0, 0, c.size.width, c.size.height};
+    if (t->kept.width > 0) {
+        // Only the held part of the source is drawn, on the part of the box that shows it.
+        const SDL_Rect s = look.source;
+        const SDL_Rect kept{t->kept.x, t->kept.y, t->kept.width, t->kept.height};
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&s, &kept, &in)) return;  // nothing there but transparent pixels
+        const float perColumn = c.size.width / static_cast<float>(s.w);
+        const float perRow = c.size.height / static_cast<float>(s.h);
+        // Local y grows upwards, rows downwards.
+        box = {static_cast<float>(in.x - s.x) * perColumn,
+               c.size.height - static_cast<float>(in.y + in.h - s.y) * perRow,
+               static_cast<float>(in.x + in.w - s.x) * perColumn,
+               c.size.height - static_cast<float>(in.y - s.y) * perRow};
+        look.source = {in.x - kept.x, in.y - kept.y, in.w, in.h};
+        look.textureWidth = kept.w;
+        look.textureHeight = kept.h;
+    }
     SDL_FPoint corners[4];
-    if (!outputCorners({0, 0, c.size.width, c.size.height}, c.transform, m, corners)) return;
+    if (!outputCorners(box, c.transform, m, corners)) return;
     if (transformed_ && !isPlainCopy(look, corners, c.transform)) {
         const SDL_Surface* pixels = images_.pixels(c.image);
         if (pixels != nullptr && transformed_->draw(pixels, look.source, corners, look.colour)) return;

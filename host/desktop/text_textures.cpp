@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/log.h"
 
@@ -48,9 +49,7 @@ TextTextures::TextTextures(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextTextures::~TextTextures() {
     dropLines();
-    for (auto& [size, f] : fonts_) {
-        if (f != nullptr) TTF_CloseFont(f);
-    }
+    if (font_ != nullptr) TTF_CloseFont(font_);
 }
 
 void TextTextures::dropLines() {
@@ -61,12 +60,25 @@ void TextTextures::dropLines() {
 }
 
 TTF_Font* TextTextures::font(int pixelSize) {
-    auto found = fonts_.find(pixelSize);
-    if (found != fonts_.end()) return found->second;
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    if (f == nullptr) engine::logWarning("cannot open font '" + fontPath_ + "': " + TTF_GetError());
-    fonts_.emplace(pixelSize, f);
-    return f;
+    if (fontFailed_) return nullptr;
+    if (font_ == nullptr) {
+        font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+        if (font_ == nullptr) {
+            engine::logWarning("cannot open font '" + fontPath_ + "': " + TTF_GetError());
+            fontFailed_ = true;
+            return nullptr;
+        }
+        fontSize_ = pixelSize;
+    }
+    if (pixelSize != fontSize_) {
+        if (TTF_SetFontSize(font_, pixelSize) != 0) {
+            engine::logWarning("cannot set the font to " + std::to_string(pixelSize) +
+                               " pixels: " + TTF_GetError());
+            return nullptr;
+        }
+        fontSize_ = pixelSize;
+    }
+    return font_;
 }
 
 const TextTextures::Line* TextTextures::get(const std::string& text, int pixelSize) {

@@ -43,7 +43,10 @@ private:
 
     SDL_Renderer* renderer_;
     std::string fontPath_;
-    std::map<int, TTF_Font*> fonts_;
+    // One face, set to each size in turn: a face per size would hold its tables once each.
+    TTF_Font* font_ = nullptr;
+    int fontSize_ = 0;
+    bool fontFailed_ = false;
     std::map<std::pair<std::string, int>, Line> lines_;
 };
 

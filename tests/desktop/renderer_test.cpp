@@ -217,6 +217,42 @@ TEST_F(RendererOutput, StretchesALargePictureFaithfully) {
     }
 }
 
+// A large picture with a transparent top half is held without it: drawn whole, in part, or
+// mirrored, its ink lands where the whole picture's would.
+TEST_F(RendererOutput, APictureHeldWithoutItsTransparentMarginDrawsItsInkInPlace) {
+    testing::TempDir dir;
+    const std::string path = (dir.path() / "lower-half.png").string();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 32, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Rect ink{0, 256, 512, 256};
+    SDL_FillRect(s, &ink, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+
+    // Design units are two output pixels; output rows run down from 640 at design y 0.
+    struct Case {
+        const char* what;
+        engine::DrawCommand command;
+        int blackRow, redRow;
+    };
+    const Case table[] = {
+        // Rows 284..540: the top half black, the bottom half red.
+        {"whole", image(path, translate(100, 200), {512, 512}), 350, 480},
+        // File rows 128..384 on rows 412..540.
+        {"in part", image(path, translate(100, 200), {512, 256}, {{0, 128}, {512, 256}}), 440, 510},
+        // Turned upside down about its box: the ink on top.
+        {"mirrored", image(path, {1, 0, 0, -1, 100, 712}, {512, 512}), 480, 350},
+    };
+    for (const Case& c : table) {
+        engine::DrawList list;
+        // The first use draws it whole: that is what lets it be held without the margin.
+        list.commands = {image(path, translate(-1000, -1000), {512, 512}), c.command};
+        draw(list);
+        EXPECT_TRUE(testing::near(pixel(150, c.blackRow), black, 0)) << c.what;
+        EXPECT_TRUE(testing::near(pixel(150, c.redRow), red, 0)) << c.what;
+        EXPECT_TRUE(testing::near(pixel(40, c.redRow), black, 0)) << c.what << ": left of the box";
+    }
+}
+
 // Text sits on the bottom edge of its box, takes the command's colour and grows with the
 // transform's scale.
 class TextReplay : public testing::DisplayTest {
@@ -226,10 +262,10 @@ protected:
         bool onlyGreen = true;
     };
 
-    Ink drawText(engine::Affine at) {
+    Ink drawText(engine::Affine at, const char* text = "HH") {
         engine::DrawCommand c;
         c.kind = engine::DrawKind::Text;
-        c.text = "HH";
+        c.text = text;
         c.fontSize = 40;
         c.size = {200, 40};
         c.transform = at;
@@ -270,6 +306,17 @@ TEST_F(TextReplay, ScalesWithItsNode) {
     ASSERT_GE(ink.top, 0) << "no text drawn";
     EXPECT_NEAR(ink.bottom, 589, 1);
     EXPECT_NEAR(589 - ink.top, 2 * (589 - 575), 3);
+}
+
+// One font face serves every size: a new line after a line at another size gets its own size.
+TEST_F(TextReplay, ANewLineAfterAnotherSizeHasItsOwnSize) {
+    const Ink small = drawText(translate(100, 100), "HH");
+    const Ink large = drawText({2, 0, 0, 2, 100, 100}, "HI");
+    const Ink smallAgain = drawText(translate(100, 100), "IH");
+    ASSERT_GE(smallAgain.top, 0) << "no text drawn";
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top + 8);
+    EXPECT_EQ(smallAgain.top, small.top);
+    EXPECT_EQ(smallAgain.bottom, small.bottom);
 }
 
 }  // namespace

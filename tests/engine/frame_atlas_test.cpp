@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "engine/assets.h"
 #include "service_test_support.h"
@@ -40,6 +42,12 @@ TEST_F(FrameAtlasTest, LoadsFramesWithTheirRectanglesAndTheSheetBesideThePlist) 
     ASSERT_NE(atlas.find("s0.png"), nullptr);
     EXPECT_EQ(atlas.find("s0.png")->source.size, (engine::Size2{66, 66}));
     EXPECT_EQ(atlas.find("s1.png"), nullptr);
+    // The sheet's parts, for a host that holds each one on its own.
+    std::vector<engine::Rect> parts = atlas.partsOf(lumo_test::dataDir() + "/sheet.png");
+    std::sort(parts.begin(), parts.end(),
+              [](const engine::Rect& a, const engine::Rect& b) { return a.origin.x < b.origin.x; });
+    EXPECT_EQ(parts, (std::vector<engine::Rect>{atlas.find("s0.png")->source, star->source}));
+    EXPECT_TRUE(atlas.partsOf("elsewhere.png").empty());
     EXPECT_EQ(logs.count(), 0u) << logs.all();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/geometry.h"
 
@@ -27,6 +28,8 @@ public:
     /// Parses sheet text; `imageDir` resolves the sheet's texture name. For tests and fuzzing.
     int loadSheetText(std::string_view xml, const std::string& imageDir, const std::string& label);
     [[nodiscard]] const AtlasFrame* find(const std::string& name) const;
+    /// The rectangles of every frame cut from the sheet image at `image` (a resolved path).
+    [[nodiscard]] std::vector<Rect> partsOf(const std::string& image) const;
     [[nodiscard]] std::size_t size() const { return frames_.size(); }
 
 private:
