@@ -137,7 +137,9 @@ std::unique_ptr<engine::AudioBackend> openAudioBackend() {
     if ((Mix_Init(wanted) & MIX_INIT_MP3) == 0) {
         engine::logWarning(std::string("no MP3 support in the mixer: ") + Mix_GetError());
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // No change allowed: SDL converts to what the hardware wants on its own, after the mix.
+    // 512 frames keep the 23 ms of latency that 1024 had at 44.1 kHz.
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 512, nullptr, 0) != 0) {
         engine::logWarning(std::string("cannot open audio (") + Mix_GetError() + "): playing silently");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

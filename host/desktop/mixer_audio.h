@@ -17,6 +17,12 @@ struct StereoVolumes {
     int right = 255;
     constexpr bool operator==(const StereoVolumes&) const = default;
 };
+/// The mixer's device format: that of every game sound, so decoded effects are held as they
+/// are (a quarter of 44.1 kHz stereo) and nothing is resampled while mixing. The game never
+/// pans an effect, so one channel loses nothing; a pan asked of a one-channel device is ignored.
+inline constexpr int kMixRate = 22050;
+inline constexpr int kMixChannels = 1;
+
 /// Pan -1 (left only) .. 0 (centre, both full) .. 1 (right only), as the mixer's 0..255 volumes.
 StereoVolumes panToVolumes(float pan);
 /// A 0..1 level as the mixer's 0..128 volume, clamped.

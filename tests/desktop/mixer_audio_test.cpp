@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "display_fixture.h"
 
@@ -154,6 +158,62 @@ TEST_F(MixerAudioTest, NothingToHearPausesTheMusicAndTheDevice) {
     Mix_HaltChannel(-1);
     audio_->setMusicVolume(0.5f);
     EXPECT_EQ(deviceStatus(), SDL_AUDIO_PAUSED) << "no music and no effect";
+}
+
+struct SoundFormat {
+    int rate = 0;
+    int channels = 0;
+};
+
+/// The rate and channel count in an MP3's first frame header, past any ID3v2 tag.
+std::optional<SoundFormat> mp3Format(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+    std::size_t at = 0;
+    if (b.size() >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+        at = 10 + ((b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f));
+        if ((b[5] & 0x10) != 0) at += 10;
+    }
+    for (; at + 4 <= b.size(); ++at) {
+        if (b[at] != 0xff || (b[at + 1] & 0xe0) != 0xe0) continue;
+        const int version = (b[at + 1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
+        const int rateIndex = (b[at + 2] >> 2) & 3;
+        if (version == 1 || rateIndex == 3) continue;
+        static constexpr int kRates[4][3] = {
+            {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+        return SoundFormat{kRates[version][rateIndex], ((b[at + 3] >> 6) & 3) == 3 ? 1 : 2};
+    }
+    return std::nullopt;
+}
+
+// A sound in another format would be resampled, or mixed down to one channel, without a word:
+// the device's format has to change with it.
+TEST_F(MixerAudioTest, EverySoundIsInTheDevicesFormatAndHeldInIt) {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    EXPECT_EQ(rate, kMixRate);
+    EXPECT_EQ(channels, kMixChannels);
+
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(LUMO_SOURCE_ROOT "/res/snd")) {
+        ++sounds;
+        const std::string name = entry.path().filename().string();
+        ASSERT_EQ(entry.path().extension(), ".mp3") << name << ": check its format, then let this read it";
+        const std::optional<SoundFormat> f = mp3Format(entry.path());
+        ASSERT_TRUE(f.has_value()) << name << ": no MP3 frame";
+        EXPECT_EQ(f->rate, kMixRate) << name;
+        EXPECT_EQ(f->channels, kMixChannels) << name;
+    }
+    EXPECT_GT(sounds, 0);
+
+    // Half a second of 22.05 kHz mono, 16-bit, decoded without growing.
+    audio_->playEffect(tone_, false, 1, 0, 1);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    int channel = 0;
+    while (Mix_Playing(channel) == 0) ++channel;
+    EXPECT_EQ(Mix_GetChunk(channel)->alen, 22050u);
 }
 
 TEST_F(MixerAudioTest, MissingFilesAreSkipped) {
