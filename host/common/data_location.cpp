@@ -9,7 +9,10 @@ DataLocation findDataLocation(const std::filesystem::path& executable, const Dat
     const fs::path share = executable.parent_path().parent_path() / "share" / "lumo";
     std::error_code ec;
     if (!fs::is_directory(share / "res", ec)) return buildTree;
-    return {.assetsRoot = share.string(), .javaJar = (share / "lumo-java.jar").string()};
+    const fs::path lib = executable.parent_path().parent_path() / LUMO_INSTALL_LIBDIR / "lumo";
+    return {.assetsRoot = share.string(),
+            .javaJar = (share / "lumo-java.jar").string(),
+            .jdkArchive = (lib / "lumo-jdk.jsa").string()};
 }
 
 DataLocation findDataLocation(const DataLocation& buildTree) {

@@ -1,7 +1,8 @@
 #pragma once
 // Where a host finds the game's data. An installed executable (<prefix>/bin/lumo) finds it
-// in <prefix>/share/lumo, beside itself, wherever the prefix was moved to; one run from
-// its build tree finds the source tree and the jar the build made.
+// in <prefix>/share/lumo, and the JDK class archive in <prefix>/<libdir>/lumo, beside itself,
+// wherever the prefix was moved to; one run from its build tree finds the source tree and
+// what the build made.
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace lumo::host {
 struct DataLocation {
     std::string assetsRoot;  ///< the directory that holds res/
     std::string javaJar;     ///< the app's Java side
+    std::string jdkArchive;  ///< the JDK classes it loads, archived for this machine's VM
 };
 
 /// The installed data beside `executable` when <executable's dir>/../share/lumo/res exists,

@@ -62,7 +62,9 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     notice::setMark("");
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
     const host::DataLocation data =
-        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});
+        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT,
+                                .javaJar = lumo::jni::builtJarPath(),
+                                .jdkArchive = lumo::jni::builtJdkArchivePath()});
     setAssetsRoot(options, data);
     // A scenario opens the settings file of its choice when it launches; the bench's
     // scenario keeps a temporary one, so the player's saved game is never touched.
@@ -74,9 +76,12 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
 
 void installJavaSide(const HostOptions& options) {
     const host::DataLocation data =
-        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = lumo::jni::builtJarPath()});
+        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT,
+                                .javaJar = lumo::jni::builtJarPath(),
+                                .jdkArchive = lumo::jni::builtJdkArchivePath()});
     engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava,
                                                    .jar = data.javaJar,
+                                                   .jdkArchive = data.jdkArchive,
                                                    .leaderboardServer = options.leaderboardServer.value_or("")}));
 }
 

@@ -20,7 +20,7 @@ std::unique_ptr<engine::JavaBackend> makeJavaSide(const JavaSideOptions& options
     }
     lumo::jni::setLeaderboardServer(options.leaderboardServer);
     // A VM that does not start leaves the Java-less side in its place.
-    return lumo::jni::startDesktopJava(jar, std::make_unique<JavaLessSide>());
+    return lumo::jni::startDesktopJava(jar, options.jdkArchive, std::make_unique<JavaLessSide>());
 }
 
 }  // namespace lumo::desktop

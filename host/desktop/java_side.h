@@ -14,6 +14,7 @@ struct JavaSideOptions {
     bool offscreen = false;  ///< screenshots and benches: nothing is shown to a player
     bool disabled = false;   ///< --no-java
     std::string jar;        ///< the jar to run
+    std::string jdkArchive;  ///< the JDK class archive to map, if it exists
     std::string leaderboardServer;  ///< empty: the leaderboards stay local
 };
 

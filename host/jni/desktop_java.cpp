@@ -1,8 +1,11 @@
 #include "desktop_java.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "embedded_vm.h"
@@ -12,14 +15,31 @@
 #include "reward_overlay.h"
 
 namespace lumo::jni {
+namespace {
+
+/// Whether this process maps the file at `path` (read from /proc/self/maps).
+bool processMaps(const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::string builtJarPath() {
     return LUMO_JAVA_JAR;
 }
+std::string builtJdkArchivePath() {
+    return LUMO_JDK_ARCHIVE;
+}
 
-std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath,
+std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath, const std::string& jdkArchive,
                                                       std::unique_ptr<engine::JavaBackend> withoutVm) {
-    const std::vector<std::string> options = {
+    std::vector<std::string> options = {
         "-Djava.class.path=" + jarPath,
         // The host keeps its own signal handling: Ctrl+C reaches SDL as a quit event.
         "-Xrs",
@@ -43,6 +63,12 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
         "-XX:GuaranteedSafepointInterval=0",
         "-XX:AsyncDeflationInterval=60000",
     };
+    // The build's archive of the JDK classes the Java side uses: smaller than the JDK's own.
+    // One made by another VM is skipped (-Xshare:auto) and every class is loaded.
+    const std::filesystem::path archive = jdkArchive;
+    std::error_code ec;
+    const bool archived = std::filesystem::is_regular_file(archive, ec);
+    if (archived) options.push_back("-XX:SharedArchiveFile=" + archive.string());
     // The VM starts while the window opens and the pictures load; the game thread waits for
     // it only at its first call into Java, and makes every call itself.
     struct Start {
@@ -63,7 +89,8 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
     });
     return std::make_unique<JniBackend>(
         std::move(starting),
-        [jarPath, start](JniBackend& backend, JNIEnv* env) {
+        [jarPath, start, archive = archived ? archive.string() : std::string()](JniBackend& backend,
+                                                                                JNIEnv* env) {
             if (start->vm == nullptr) {
                 engine::logWarning("Java: " + start->error + "; running without the Java side");
                 return;
@@ -75,6 +102,12 @@ std::unique_ptr<engine::JavaBackend> startDesktopJava(const std::string& jarPath
             }
             engine::logDebug("Java: running " + jarPath + " (the VM started in " +
                              std::to_string(start->milliseconds) + " ms, beside the window)");
+            if (!archive.empty()) {
+                engine::logDebug(processMaps(archive)
+                                     ? "Java: the JDK's classes mapped from " + archive
+                                     : "Java: " + archive +
+                                           " was made by another VM; its classes load one by one");
+            }
             // As a phone's ad service does, a rewarded video starts loading when the app starts.
             if (std::optional<engine::JavaMethod> preload =
                     backend.findStatic(kVideoClass, "preload", "()V")) {

@@ -31,13 +31,18 @@ TEST_P(DataLocationLayout, PrefersTheInstalledDataBesideTheExecutable) {
     const LayoutCase& c = GetParam();
     if (c.makeShareLumo) fs::create_directories(prefix_ / "share" / "lumo");
     if (c.makeRes) fs::create_directories(prefix_ / "share" / "lumo" / "res");
-    const DataLocation buildTree{.assetsRoot = "/src/lumo", .javaJar = "/build/java/lumo-java.jar"};
+    const DataLocation buildTree{.assetsRoot = "/src/lumo",
+                                 .javaJar = "/build/java/lumo-java.jar",
+                                 .jdkArchive = "/build/java/lumo-jdk.jsa"};
 
     const DataLocation found = findDataLocation(prefix_ / "bin" / "lumo", buildTree);
 
     const fs::path share = prefix_ / "share" / "lumo";
     EXPECT_EQ(found.assetsRoot, c.installed ? share.string() : buildTree.assetsRoot);
     EXPECT_EQ(found.javaJar, c.installed ? (share / "lumo-java.jar").string() : buildTree.javaJar);
+    // The archive is the machine's own: in the library folder, not with the shared data.
+    EXPECT_EQ(found.jdkArchive, c.installed ? (prefix_ / LUMO_INSTALL_LIBDIR / "lumo" / "lumo-jdk.jsa").string()
+                                            : buildTree.jdkArchive);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataLocation, DataLocationLayout,

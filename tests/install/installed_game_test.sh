@@ -18,6 +18,9 @@ for f in games/lumo games/lumo-script share/lumo/lumo-java.jar share/lumo/res/ga
          share/doc/lumo/changelog.gz share/metainfo/org.lumopuzzle.lumo.metainfo.xml; do
   [ -e "$work/moved/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The JDK class archive goes with the machine's libraries, multiarch or not.
+compgen -G "$work/moved/lib*/lumo/lumo-jdk.jsa" >/dev/null || compgen -G "$work/moved/lib/*/lumo/lumo-jdk.jsa" >/dev/null ||
+  { echo "not installed: <libdir>/lumo/lumo-jdk.jsa"; exit 1; }
 
 "$build/host/desktop/lumo" --settings "$work/built.lumo" --screenshot "$work/built.png" --frames 30 2>/dev/null
 

@@ -21,7 +21,7 @@ namespace {
 
 // An installed runner plays the installed res/; one in its build tree, the source tree's.
 std::string installedOrSourceAssets() {
-    return host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = {}}).assetsRoot;
+    return host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT, .javaJar = {}, .jdkArchive = {}}).assetsRoot;
 }
 
 CommandError beforeLaunch(const RunnerState& s, const char* command) {
