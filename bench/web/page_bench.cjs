@@ -52,8 +52,8 @@ function minimalPage() {
   return dir;
 }
 
-/** CPU seconds of the browser's processes (the launched one and all its descendants). */
-function browserCpu(userData) {
+/** The browser's processes (the launched one and all its descendants), with their CPU ticks. */
+function browserProcs(userData) {
   const procs = [];
   for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
     try {
@@ -68,7 +68,40 @@ function browserCpu(userData) {
     grown = false;
     for (const p of procs) if (!mine.has(p.pid) && mine.has(p.ppid)) { mine.add(p.pid); grown = true; }
   }
-  return procs.filter((p) => mine.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0) / clockTicks;
+  return procs.filter((p) => mine.has(p.pid));
+}
+
+/** CPU seconds of the browser's processes. */
+function browserCpu(userData) {
+  return browserProcs(userData).reduce((sum, p) => sum + p.ticks, 0) / clockTicks;
+}
+
+/** CPU seconds of each thread of the browser's processes, by process type and thread name. */
+function browserThreads(userData) {
+  const byName = new Map();
+  for (const { pid } of browserProcs(userData)) {
+    try {
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      const type = (cmdline.match(/--type=([a-z-]+)/) || [, "browser"])[1];
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+        const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")).replace(/\d+$/, "");
+        const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        const key = `${type}/${name}`;
+        byName.set(key, (byName.get(key) || 0) + (Number(f[11]) + Number(f[12])) / clockTicks);
+      }
+    } catch (e) { /* the process or thread ended meanwhile */ }
+  }
+  return byName;
+}
+
+/** The busiest threads over `seconds`, as shares of a core. */
+async function threadShares(browser, seconds) {
+  const before = browserThreads(browser.userData);
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const after = browserThreads(browser.userData);
+  return [...after].map(([k, v]) => [k, (v - (before.get(k) || 0)) / seconds])
+    .filter(([, v]) => v >= 0.003).sort((a, b) => b[1] - a[1]);
 }
 const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim()) || 100;
 
@@ -218,12 +251,18 @@ async function clearingFrames(server) {
     taskMsPerFrame: (taskSeconds * 1000) / Math.max(1, drawn.length) };
 }
 
-async function countUpCpu(server) {
+async function countUpCpu(server, byThread) {
   const { browser, page } = await sixLineBoard(server, 1);
   const still = await cpuShare(browser, 3);
+  const stillThreads = byThread ? await threadShares(browser, 3) : null;
   await page.evaluate(() => window.lumo.run("drag 0 0 0"));
   await page.waitForTimeout(1000); // the explosions are over; the score counts up
   const counting = await cpuShare(browser, 3);
+  if (byThread) {
+    const show = (list) => list.map(([k, v]) => `${k} ${(v * 100).toFixed(1)}`).join(", ");
+    console.log(`  still, by thread (% of a core): ${show(stillThreads)}`);
+    console.log(`  counting, by thread (% of a core): ${show(await threadShares(browser, 3))}`);
+  }
   const dump = await page.evaluate(() => window.lumo.dump());
   await browser.close();
   return { still, counting, stillCounting: dump.shownScore !== dump.score };
@@ -377,7 +416,8 @@ const VISITS = Number((process.argv.find((a) => a.startsWith("--visits=")) || "-
 const RUNS = Number((process.argv.find((a) => a.startsWith("--runs=")) || "--runs=5").slice(7));
 /** --renderer=2d or --renderer=webgl2 measures the sizes with that drawing only (both unless told). */
 const RENDERERS = (process.argv.find((a) => a.startsWith("--renderer=")) || "--renderer=webgl2,2d").slice(11).split(",");
-/** --only=sizes measures only the phone and tablet figures, --only=clear the clear's frames, --only=start the first drawn menu. */
+/** --only=sizes measures only the phone and tablet figures, --only=clear the clear's frames, --only=start the first drawn menu,
+ * --only=countup the score's count-up beside the still board (with --threads, thread by thread). */
 const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
 
 (async () => {
@@ -389,6 +429,15 @@ const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
   }
   if (ONLY === "clear") {
     await clearingFigure(server);
+    await server.close();
+    return;
+  }
+  if (ONLY === "countup") {
+    for (let i = 0; i < RUNS; ++i) {
+      const count = await countUpCpu(server, process.argv.includes("--threads"));
+      console.log(`score count-up: ${(count.counting * 100).toFixed(1)} % of a core; the same board still ${(count.still * 100).toFixed(1)} % ` +
+        `(${ratio(count.counting, count.still)})${count.stillCounting ? "" : "; the count-up had ended"}`);
+    }
     await server.close();
     return;
   }

@@ -38,6 +38,11 @@ const cases = [
   ["a label changed over a snapshot of the commands before it", [frame(background, tiles, fill(0, 20, 40, 40, [0, 0, 200]),
     text(20, 160, 20, [255, 255, 255])), frame(background, tiles, fill(0, 0, 200, 300, [0, 90, 0], 100), text(20, 160, 20,
     [255, 255, 255]))], frame(background, tiles, fill(0, 0, 200, 300, [0, 90, 0], 100), text(20, 160, 20, [255, 220, 0])), true],
+  // Only commands near the changed rectangles run again: a veil drawn later over part of the
+  // label must still be, the tiles away from it need not.
+  ["a label changed under a later veil over part of it, tiles away from it",
+    frame(background, text(20, 20, 20, [255, 255, 255]), tiles, fill(60, 25, 100, 12, [200, 0, 0], 128)),
+    frame(background, text(20, 20, 20, [255, 220, 0]), tiles, fill(60, 25, 100, 12, [200, 0, 0], 128)), true],
 ];
 
 (async () => {

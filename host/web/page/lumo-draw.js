@@ -239,7 +239,14 @@ export class LumoDraw {
     g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
     g.clip();
     const from = snap.count;
-    for (let i = from, p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE; i < count; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
+    // Commands that fall outside every rectangle are skipped: each sets its own transform and
+    // alpha, and a clipped-away draw still costs its call and the canvas's setup.
+    const box = [0, 0, 0, 0];
+    for (let i = from, p = start + LumoDraw.HEADER + from * LumoDraw.STRIDE; i < count; ++i, p += LumoDraw.STRIDE) {
+      box[0] = Infinity; box[1] = Infinity; box[2] = -Infinity; box[3] = -Infinity;
+      LumoDraw.cover(box, heap, p);
+      if (LumoDraw.meets(box, damage)) this.command(heap, p);
+    }
     g.restore();
     this.previous = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
     ++this.frames;
@@ -287,6 +294,15 @@ export class LumoDraw {
     }
     const area = bands.reduce((sum, r) => sum + (r[2] - r[0]) * (r[3] - r[1]), 0);
     return area > 0.6 * width * height ? null : bands;
+  }
+
+  /** Whether `box` comes within a few pixels of one of `rects` (a turned picture lands on whole pixels). */
+  static meets(box, rects) {
+    const pad = 4;
+    for (const [x0, y0, x1, y1] of rects) {
+      if (box[0] - pad < x1 && box[2] + pad > x0 && box[1] - pad < y1 && box[3] + pad > y0) return true;
+    }
+    return false;
   }
 
   /** Rows between two groups of changes below which one band covers both (a band costs a copy and a clip). */
