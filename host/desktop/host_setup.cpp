@@ -54,6 +54,13 @@ void setAssetsRoot(const HostOptions& options, const host::DataLocation& data) {
     engine::Assets::shared().setRoot(root);
 }
 
+/// The installed data, else what this build tree holds.
+host::DataLocation gameData() {
+    return host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT,
+                                   .javaJar = lumo::jni::builtJarPath(),
+                                   .jdkArchive = lumo::jni::builtJdkArchivePath()});
+}
+
 }  // namespace
 
 std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
@@ -61,10 +68,7 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
     notice::hide();  // nothing said to an earlier engine in this process carries over
     notice::setMark("");
     engine::Platform::shared().setBackend(std::make_unique<DesktopPlatform>(options.verbose));
-    const host::DataLocation data =
-        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT,
-                                .javaJar = lumo::jni::builtJarPath(),
-                                .jdkArchive = lumo::jni::builtJdkArchivePath()});
+    const host::DataLocation data = gameData();
     setAssetsRoot(options, data);
     // A scenario opens the settings file of its choice when it launches; the bench's
     // scenario keeps a temporary one, so the player's saved game is never touched.
@@ -75,10 +79,7 @@ std::unique_ptr<engine::EngineContext> startEngine(const HostOptions& options) {
 }
 
 void installJavaSide(const HostOptions& options) {
-    const host::DataLocation data =
-        host::findDataLocation({.assetsRoot = LUMO_SOURCE_ROOT,
-                                .javaJar = lumo::jni::builtJarPath(),
-                                .jdkArchive = lumo::jni::builtJdkArchivePath()});
+    const host::DataLocation data = gameData();
     engine::Java::shared().setBackend(makeJavaSide({.disabled = options.noJava,
                                                    .jar = data.javaJar,
                                                    .jdkArchive = data.jdkArchive,

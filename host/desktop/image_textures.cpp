@@ -210,8 +210,14 @@ ImageTextures::Picture ImageTextures::decode(const std::string& path, const engi
             p.texture.height = small->h;
             SDL_FreeSurface(decoded);
             decoded = small;
+            SDL_FreeSurface(argb);
+        } else if (argb != nullptr && whole && !p.texture.opaque) {
+            // Kept for the margins' test below, which reads ARGB: converted once.
+            SDL_FreeSurface(decoded);
+            decoded = argb;
+        } else if (argb != nullptr) {
+            SDL_FreeSurface(argb);
         }
-        if (argb != nullptr) SDL_FreeSurface(argb);
     }
     if (whole && !p.texture.opaque) {
         SDL_Surface* argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
