@@ -319,10 +319,6 @@ export const lumoPage = (() => {
     lumoPage: page,
     lumoMessages,
     noInitialRun: true,
-    // The worker decodes the pictures and the page its sounds; Emscripten's own decoding of
-    // each while the data loads would only hold the start back.
-    noImageDecoding: true,
-    noAudioDecoding: true,
     print: (line) => page.verbose && console.log(line),
     printErr: (line) => console.warn(line),
     // A wasm that does not compile, a missing one, a data package that did not arrive.
