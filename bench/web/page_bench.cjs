@@ -2,7 +2,8 @@
 // beside its reference measured in the same run: what a first visit transfers (against the
 // build's size), the whole browser's CPU on a still menu (against a minimal Emscripten page
 // left idle, bench/web/minimal_page.c) and during the score's count-up (against a still
-// board), the main thread's time per frame while six lines clear with the CPU throttled 6x,
+// board, and against a minimal page that shows a new number every frame,
+// bench/web/counting_page.html), the main thread's time per frame while six lines clear with the CPU throttled 6x,
 // and the first drawn menu against the minimal page's first drawing, at full speed and
 // throttled 4x; and at a phone's and a tablet's size, the drawing worker's WebGL2 beside its
 // 2D canvas: frames drawn per second while a lifted piece follows the finger, the time from a
@@ -49,6 +50,7 @@ function minimalPage() {
       { cwd: dir, stdio: "inherit" });
   }
   fs.copyFileSync(path.join(__dirname, "minimal_page.html"), path.join(dir, "index.html"));
+  for (const name of ["counting_page.html", "counting_worker.js"]) fs.copyFileSync(path.join(__dirname, name), path.join(dir, name));
   return dir;
 }
 
@@ -268,6 +270,24 @@ async function countUpCpu(server, byThread) {
   return { still, counting, stillCounting: dump.shownScore !== dump.score };
 }
 
+/** The share of a core the whole browser uses for the counting reference page, at the count-up's size. */
+async function countingCpu(reference) {
+  const browser = await h.launchBrowser();
+  const page = await browser.context.newPage();
+  await page.goto(reference.url + "counting_page.html");
+  await page.waitForTimeout(2000);
+  const share = await cpuShare(browser, 3);
+  await browser.close();
+  return share;
+}
+
+/** The count-up's figure line: beside the still board and beside the counting reference page. */
+function countUpLine(count, counting) {
+  return `score count-up: ${(count.counting * 100).toFixed(1)} % of a core; the same board still ${(count.still * 100).toFixed(1)} % ` +
+    `(${ratio(count.counting, count.still)}, goal <= 1.5x); a minimal page showing a new number every frame ` +
+    `${(counting * 100).toFixed(1)} % (${ratio(count.counting, counting)})${count.stillCounting ? "" : "; the count-up had ended"}`;
+}
+
 /** The test page, its drawing worker told to draw with "webgl2" (even in software) or "2d". */
 const testUrl = (server, renderer) => server.url + "?test=1" + (renderer ? "&renderer=" + renderer : "");
 
@@ -417,7 +437,7 @@ const RUNS = Number((process.argv.find((a) => a.startsWith("--runs=")) || "--run
 /** --renderer=2d or --renderer=webgl2 measures the sizes with that drawing only (both unless told). */
 const RENDERERS = (process.argv.find((a) => a.startsWith("--renderer=")) || "--renderer=webgl2,2d").slice(11).split(",");
 /** --only=sizes measures only the phone and tablet figures, --only=clear the clear's frames, --only=start the first drawn menu,
- * --only=countup the score's count-up beside the still board (with --threads, thread by thread). */
+ * --only=countup the score's count-up beside the still board and the counting page (with --threads, thread by thread). */
 const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
 
 (async () => {
@@ -432,16 +452,16 @@ const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
     await server.close();
     return;
   }
+  const reference = await h.serve(minimalPage());
   if (ONLY === "countup") {
     for (let i = 0; i < RUNS; ++i) {
       const count = await countUpCpu(server, process.argv.includes("--threads"));
-      console.log(`score count-up: ${(count.counting * 100).toFixed(1)} % of a core; the same board still ${(count.still * 100).toFixed(1)} % ` +
-        `(${ratio(count.counting, count.still)})${count.stillCounting ? "" : "; the count-up had ended"}`);
+      console.log(countUpLine(count, await countingCpu(reference)));
     }
+    await reference.close();
     await server.close();
     return;
   }
-  const reference = await h.serve(minimalPage());
   if (ONLY === "start") {
     await firstMenus(server, reference);
     await reference.close();
@@ -459,8 +479,7 @@ const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
     `(${ratio(idle.menu, idle.reference)}, goal <= 1.2x)`);
 
   const count = await countUpCpu(server);
-  console.log(`score count-up: ${pct(count.counting)} of a core; the same board still ${pct(count.still)} ` +
-    `(${ratio(count.counting, count.still)}, goal <= 1.5x)${count.stillCounting ? "" : "; the count-up had ended"}`);
+  console.log(countUpLine(count, await countingCpu(reference)));
 
   await keepingUpBothWays(server);
   await clearingFigure(server);
