@@ -108,6 +108,58 @@ async function compare([index, against]) {
   return { worst, far: far / (width * height), commands: frame.count };
 }
 
+/**
+ * In the page: frames `first` onwards drawn in turn by one 2D drawing (prepared between them),
+ * and those it drew at full size after one drawn smaller compared with a fresh drawing of
+ * theirs; then frames up to `heavy` again, left alone until the drawing settles.
+ */
+async function inTurn([first, heavy]) {
+  const { strings, frames } = window.captured;
+  if (!window.pictureFiles) return { error: "no pictures: the comparisons before this one read them" };
+  const width = frames[first].numbers[0], height = frames[first].numbers[1];
+  const fresh = async () => {
+    const d = new LumoDraw(new OffscreenCanvas(width, height));
+    await d.decodeImages(window.pictureFiles);
+    d.strings = strings.slice();
+    return d;
+  };
+  const pixels = (d) => d.context.getImageData(0, 0, width, height).data;
+  const differs = async (d, frame) => {
+    const alone = await fresh();
+    alone.draw(frame.numbers, 0, frame.count);
+    const a = pixels(d), b = pixels(alone);
+    return a.length !== b.length || a.some((v, i) => v !== b[i]);
+  };
+  const result = { frames: 0, smaller: 0, smallest: "", mismatches: [] };
+  const kept = await fresh();
+  let wasSmaller = false;
+  for (let i = first; i < frames.length; ++i) {
+    kept.draw(frames[i].numbers, 0, frames[i].count);
+    kept.prepare();
+    ++result.frames;
+    const small = kept.canvas.width < width;
+    if (small) {
+      ++result.smaller;
+      result.smallest = kept.canvas.width + "x" + kept.canvas.height;
+    } else if (wasSmaller && (await differs(kept, frames[i]))) {
+      result.mismatches.push("frame " + (i - first));
+    }
+    wasSmaller = small;
+  }
+  const again = await fresh();
+  for (let i = first; i <= heavy; ++i) {
+    again.draw(frames[i].numbers, 0, frames[i].count);
+    again.prepare();
+  }
+  if (again.canvas.width === width) {
+    result.mismatches.push("the clear's frame was drawn at full size");
+  } else {
+    await new Promise((r) => setTimeout(r, LumoDraw.SETTLE_MS + 100));
+    if (again.canvas.width !== width || (await differs(again, frames[heavy]))) result.mismatches.push("the settled frame");
+  }
+  return result;
+}
+
 (async () => {
   const server = await h.serve(h.webDir);
   const browser = await h.launchBrowser({ viewport: { width: 390, height: 844 }, ratio: 3 });
@@ -149,6 +201,17 @@ async function compare([index, against]) {
     const r = await page.evaluate(compare, [frames["six lines clearing"], "copies"]);
     console.log(`    worst tile differs by ${r.worst.toFixed(2)}, ${(r.far * 100).toFixed(3)} % of pixels by more than 48`);
     h.check(r.worst <= COPIES_LIMIT, "a tile differs by " + r.worst.toFixed(2) + " on average");
+  }]);
+
+  // One 2D drawing given the frames in turn, from the board to the pause dialog, as the worker
+  // is: the clear's heavy frames at fewer pixels, and the still frames after them (the first
+  // light one, or the last heavy one once the motion stops) exactly as drawn from nothing.
+  cases.push(["a clear drawn frame by frame: smaller while its pieces fly, then the device's pixels again", async () => {
+    const r = await page.evaluate(inTurn, [frames["a game: the board, the tray, the best score's label"], frames["six lines clearing"]]);
+    h.check(!r.error, r.error);
+    console.log(`    ${r.smaller} of ${r.frames} frames drawn at ${r.smallest}; ${r.mismatches.length} still frames differ`);
+    h.check(r.smaller > 0, "no frame was drawn at fewer pixels");
+    h.check(r.mismatches.length === 0, "differs from a frame drawn from nothing: " + r.mismatches.join(", "));
   }]);
 
   // The worker told to draw with WebGL2 even in software, as it draws on a phone's GPU.

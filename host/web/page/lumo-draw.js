@@ -25,6 +25,10 @@ export class LumoDraw {
     this.frames = 0;
     this.partialFrames = 0; // frames of which only the changed part was drawn again
     this.backdropWanted = 0; // how many of the last frame's first commands its backdrop holds (see prepare)
+    this.scale = 1; // canvas pixels per pixel of the frame: below 1 only while the screen is in heavy motion
+    this.otherScale = { backdrop: null, spare: null, scale: 0 }; // the kept canvases of the scale not in use
+    this.matrix = new Float64Array(6); // the command's transform at the canvas's scale
+    this.settleTimer = 0;
     this.fontFamily = "LumoSans, 'DejaVu Sans', sans-serif";
   }
 
@@ -76,20 +80,26 @@ export class LumoDraw {
    * as long as frames begin with it, drawn after a screen's first frame (prepare). Both are
    * drawn on canvases of their own: a copy taken from the frame's canvas halfway through
    * would make the browser rasterise it there and copy it once more before the next
-   * command could draw.
+   * command could draw. A frame in heavy motion is drawn at fewer pixels (scaleFor).
    */
   draw(heap, start, count) {
     const g = this.context;
     const H = LUMO_FRAME;
     const width = heap[start + H.canvasWidth], height = heap[start + H.canvasHeight];
-    let resized = false;
-    if (this.canvas.width !== width || this.canvas.height !== height) {
-      this.canvas.width = width;
-      this.canvas.height = height;
-      resized = true;
-    }
     const end = start + LumoDraw.HEADER + count * LumoDraw.STRIDE;
     const same = this.samePrefix(heap, start, count);
+    const scale = this.scaleFor(heap, start, count, same);
+    let resized = scale !== this.scale;
+    if (resized) this.rescale(scale);
+    const canvasWidth = Math.round(width * scale), canvasHeight = Math.round(height * scale);
+    if (this.canvas.width !== canvasWidth || this.canvas.height !== canvasHeight) {
+      this.canvas.width = canvasWidth;
+      this.canvas.height = canvasHeight;
+      resized = true;
+    }
+    // Back to the device's pixels once the motion stops, should no lighter frame come first.
+    clearTimeout(this.settleTimer);
+    if (scale < 1) this.settleTimer = setTimeout(() => this.settle(), LumoDraw.SETTLE_MS);
     const damage = resized ? null : this.damage(heap.subarray(start, end), count);
     if (damage) {
       this.drawChanged(heap, start, count, damage, same);
@@ -99,44 +109,89 @@ export class LumoDraw {
     let from = this.startingPoint(heap, start, count);
     this.backdropWanted = from.count === 0 ? Math.max(0, this.backdropEnd(heap, start, count)) : 0;
     // A longer run that stayed is worth a new snapshot; a little longer is not worth the copy.
-    if (same >= LumoDraw.MIN_SNAPSHOT && same >= from.count + LumoDraw.MIN_SNAPSHOT_GAIN) from = this.keepSnapshot(heap, start, from, same);
+    // Not in a frame that changes the scale: a snapshot drawn there is rasterised at once
+    // for the frame's use, a whole canvas more in a frame that draws every pixel (the first
+    // after a clear); the next frame that shares those commands takes it.
+    if (!resized && same >= LumoDraw.MIN_SNAPSHOT && same >= from.count + LumoDraw.MIN_SNAPSHOT_GAIN) from = this.keepSnapshot(heap, start, from, same);
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     if (from.canvas) {
       g.drawImage(from.canvas, 0, 0);
     } else {
       g.fillStyle = "#000";
-      g.fillRect(0, 0, width, height);
+      g.fillRect(0, 0, canvasWidth, canvasHeight);
     }
     this.run(g, heap, start, from.count, count);
     this.previous = heap.slice(start, end);
     ++this.frames;
   }
 
+  /**
+   * The scale to draw a frame at: the device's pixels, except while the screen is in heavy
+   * motion (a frame that draws hundreds of commands anew after one of the same shape: a
+   * clear's flying pieces), when a software canvas pays per pixel for more than a frame's
+   * time. Such frames are drawn at MOTION_PIXELS at most and stretched by the browser;
+   * a still or lightly moving screen is drawn as ever.
+   */
+  scaleFor(heap, start, count, same) {
+    const before = this.previous;
+    if (!before || count - same < LumoDraw.MOTION_COMMANDS) return 1;
+    for (let k = 0; k < LumoDraw.HEADER; ++k) if (before[k] !== heap[start + k]) return 1;
+    const pixels = heap[start + LUMO_FRAME.canvasWidth] * heap[start + LUMO_FRAME.canvasHeight];
+    return Math.min(1, Math.sqrt(LumoDraw.MOTION_PIXELS / pixels));
+  }
+
+  /** Switches to `scale`: the kept canvases of the scale left wait for its return; a snapshot goes. */
+  rescale(scale) {
+    const other = this.otherScale;
+    this.otherScale = { backdrop: this.backdrop, spare: this.spare, scale: this.scale };
+    const back = other.scale === scale ? other : { backdrop: null, spare: null, scale };
+    this.backdrop = back.backdrop;
+    this.spare = back.spare;
+    this.snapshot = null;
+    this.scale = scale;
+  }
+
+  /** The last frame drawn again at the device's pixels, when it was drawn smaller (not a frame of the game's). */
+  settle() {
+    if (this.scale === 1 || !this.previous) return;
+    const frames = this.frames, partial = this.partialFrames;
+    this.draw(this.previous, 0, (this.previous.length - LumoDraw.HEADER) / LumoDraw.STRIDE);
+    this.frames = frames;
+    this.partialFrames = partial;
+  }
+
+  /** At least this many commands drawn anew make a frame heavy motion. */
+  static get MOTION_COMMANDS() { return 300; }
+  /** The most pixels a frame in heavy motion is drawn with: a phone's screen at a ratio of 2. */
+  static get MOTION_PIXELS() { return 390 * 844 * 4; }
+  static get SETTLE_MS() { return 100; }
+
   /** Draws commands `first` to `last` (not included) of the frame on `g`, under the frame's clip. */
-  run(g, heap, start, first, last) {
+  run(g, heap, start, first, last, scale = this.scale) {
     const H = LUMO_FRAME;
-    const own = this.context;
+    const own = this.context, ownScale = this.scale;
     this.context = g;
+    this.scale = scale;
     g.save();
     g.beginPath();
-    g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
+    g.rect(heap[start + H.clipX] * scale, heap[start + H.clipY] * scale, heap[start + H.clipWidth] * scale, heap[start + H.clipHeight] * scale);
     g.clip();
     for (let i = first, p = start + LumoDraw.HEADER + first * LumoDraw.STRIDE; i < last; ++i, p += LumoDraw.STRIDE) this.command(heap, p);
     g.restore();
     this.context = own;
+    this.scale = ownScale;
   }
 
   /** A kept canvas of the frame's size: `reuse` when it fits, else a new one. */
-  layer(reuse) {
-    const { width, height } = this.canvas;
+  layer(reuse, width = this.canvas.width, height = this.canvas.height) {
     if (reuse && reuse.canvas.width === width && reuse.canvas.height === height) return reuse;
     const canvas = LumoDraw.scratch(width, height);
     return { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
   }
 
   /** `layer` holding `from` with the frame's commands from there up to `count` drawn over it. */
-  drawLayer(layer, heap, start, from, count) {
+  drawLayer(layer, heap, start, from, count, scale = this.scale) {
     const c = layer.context;
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.globalAlpha = 1;
@@ -148,7 +203,7 @@ export class LumoDraw {
       c.fillStyle = "#000";
       c.fillRect(0, 0, layer.canvas.width, layer.canvas.height);
     }
-    this.run(c, heap, start, from.count, count);
+    this.run(c, heap, start, from.count, count, scale);
     layer.count = count;
     return layer;
   }
@@ -188,12 +243,24 @@ export class LumoDraw {
 
   static get BACKDROP_LOOKS() { return 8; }
 
-  /** The backdrop: the frame's first `count` commands drawn on a canvas of their own. */
-  keepBackdrop(heap, start, count) {
-    const b = this.drawLayer(this.layer(this.backdrop), heap, start, { canvas: null, count: 0 }, count);
+  /** The backdrop: the frame's first `count` commands drawn on a canvas of their own, at `scale`. */
+  keepBackdrop(heap, start, count, reuse, scale) {
+    const width = Math.round(heap[start + LUMO_FRAME.canvasWidth] * scale);
+    const height = Math.round(heap[start + LUMO_FRAME.canvasHeight] * scale);
+    const b = this.drawLayer(this.layer(reuse, width, height), heap, start, { canvas: null, count: 0 }, count, scale);
     b.numbers = heap.slice(start, start + LumoDraw.HEADER + count * LumoDraw.STRIDE);
-    this.backdrop = b;
+    b.context.getImageData(0, 0, 1, 1); // rasterised now
     return b;
+  }
+
+  /** A canvas of `backdrop`'s size with its pixels, for the next snapshot at that scale. */
+  static spareFor(backdrop, spare) {
+    const { width, height } = backdrop.canvas;
+    if (spare && spare.canvas.width === width && spare.canvas.height === height) return spare;
+    const canvas = LumoDraw.scratch(width, height);
+    const made = { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
+    made.context.drawImage(backdrop.canvas, 0, 0); // its pixels exist from now on
+    return made;
   }
 
   /**
@@ -202,15 +269,23 @@ export class LumoDraw {
    */
   prepare() {
     const { width, height } = this.canvas;
-    if (this.backdropWanted && this.previous) {
-      this.keepBackdrop(this.previous, 0, this.backdropWanted).context.getImageData(0, 0, 1, 1); // rasterised now
+    const frame = this.previous;
+    if (this.backdropWanted && frame) {
+      this.backdrop = this.keepBackdrop(frame, 0, this.backdropWanted, this.backdrop, this.scale);
+      // The other scale's too, so that a clear's first frame (heavy motion) starts from it at once.
+      const full = frame[LUMO_FRAME.canvasWidth] * frame[LUMO_FRAME.canvasHeight];
+      const motion = Math.min(1, Math.sqrt(LumoDraw.MOTION_PIXELS / full));
+      const other = this.scale === 1 ? motion : 1;
+      if (other !== this.scale) {
+        const o = this.otherScale;
+        const backdrop = this.keepBackdrop(frame, 0, this.backdropWanted, o.scale === other ? o.backdrop : null, other);
+        this.otherScale = { backdrop, spare: LumoDraw.spareFor(backdrop, o.scale === other ? o.spare : null), scale: other };
+      }
       this.backdropWanted = 0;
     }
-    const b = this.backdrop, spare = this.spare;
+    const b = this.backdrop;
     if (!b || b.canvas.width !== width || b.canvas.height !== height) return;
-    if (spare && spare.canvas.width === width && spare.canvas.height === height) return;
-    this.spare = this.layer(null);
-    this.spare.context.drawImage(b.canvas, 0, 0); // its pixels exist from now on
+    this.spare = LumoDraw.spareFor(b, this.spare);
   }
 
   /**
@@ -226,17 +301,21 @@ export class LumoDraw {
     g.globalAlpha = 1;
     g.save();
     g.beginPath();
-    for (const [x0, y0, x1, y1] of damage) g.rect(x0, y0, x1 - x0, y1 - y0);
+    // The rectangles on the canvas, grown to whole pixels at its scale.
+    const s = this.scale;
+    const pixels = s === 1 ? damage : damage.map(([x0, y0, x1, y1]) => [Math.floor(x0 * s), Math.floor(y0 * s),
+      Math.min(this.canvas.width, Math.ceil(x1 * s)), Math.min(this.canvas.height, Math.ceil(y1 * s))]);
+    for (const [x0, y0, x1, y1] of pixels) g.rect(x0, y0, x1 - x0, y1 - y0);
     g.clip();
     const H = LUMO_FRAME;
     if (snap.canvas) {
-      for (const [x0, y0, x1, y1] of damage) g.drawImage(snap.canvas, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+      for (const [x0, y0, x1, y1] of pixels) g.drawImage(snap.canvas, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
     } else {
       g.fillStyle = "#000";
-      g.fillRect(0, 0, heap[start + H.canvasWidth], heap[start + H.canvasHeight]);
+      g.fillRect(0, 0, this.canvas.width, this.canvas.height);
     }
     g.beginPath();
-    g.rect(heap[start + H.clipX], heap[start + H.clipY], heap[start + H.clipWidth], heap[start + H.clipHeight]);
+    g.rect(heap[start + H.clipX] * s, heap[start + H.clipY] * s, heap[start + H.clipWidth] * s, heap[start + H.clipHeight] * s);
     g.clip();
     const from = snap.count;
     // Commands that fall outside every rectangle are skipped: each sets its own transform and
@@ -356,12 +435,13 @@ export class LumoDraw {
     const F = LUMO_FIELD;
     const kind = h[p + F.kind];
     const r = h[p + F.red], gr = h[p + F.green], b = h[p + F.blue];
+    const m = this.matrix, s = this.scale;
+    for (let k = 0; k < 6; ++k) m[k] = h[p + F.transformA + k] * s;
     g.globalAlpha = h[p + F.alpha] / 255;
     if (kind === LUMO_KIND.image) {
       this.image(h, p, r, gr, b);
     } else if (kind === LUMO_KIND.fill) {
-      g.setTransform(h[p + F.transformA], h[p + F.transformB], h[p + F.transformC], h[p + F.transformD],
-        h[p + F.transformE], h[p + F.transformF]);
+      g.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
       g.fillStyle = "rgb(" + r + "," + gr + "," + b + ")";
       g.fillRect(0, 0, h[p + F.boxWidth], h[p + F.boxHeight]);
     } else {
@@ -381,8 +461,8 @@ export class LumoDraw {
     }
     const white = r === 255 && gr === 255 && b === 255;
     if (this.turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b)) return;
-    g.setTransform(h[p + F.transformA], h[p + F.transformB], h[p + F.transformC], h[p + F.transformD],
-      h[p + F.transformE], h[p + F.transformF]);
+    const m = this.matrix;
+    g.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
     if (white) {
       g.drawImage(bitmap, sx, sy, sw, sh, 0, 0, h[p + F.boxWidth], h[p + F.boxHeight]);
       return;
@@ -404,7 +484,8 @@ export class LumoDraw {
    */
   turned(h, p, bitmap, sx, sy, sw, sh, white, r, gr, b) {
     const F = LUMO_FIELD;
-    const a = h[p + F.transformA], bb = h[p + F.transformB], c = h[p + F.transformC], d = h[p + F.transformD];
+    const m = this.matrix;
+    const a = m[0], bb = m[1], c = m[2], d = m[3];
     const k = Math.hypot(a, bb);
     if (Math.abs(a - d) > 1e-3 * k || Math.abs(bb + c) > 1e-3 * k) return false;
     const w = Math.round(h[p + F.boxWidth] * k), ht = Math.round(h[p + F.boxHeight] * k);
@@ -433,8 +514,8 @@ export class LumoDraw {
     this.turnedCopies.set(key, copy);
     // The box's centre on the canvas.
     const half = [h[p + F.boxWidth] / 2, h[p + F.boxHeight] / 2];
-    const x = a * half[0] + c * half[1] + h[p + F.transformE];
-    const y = bb * half[0] + d * half[1] + h[p + F.transformF];
+    const x = a * half[0] + c * half[1] + m[4];
+    const y = bb * half[0] + d * half[1] + m[5];
     const g = this.context;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.drawImage(copy, Math.round(x - copy.width / 2), Math.round(y - copy.height / 2));
@@ -466,12 +547,13 @@ export class LumoDraw {
   text(h, p, r, gr, b) {
     const g = this.context;
     const F = LUMO_FIELD;
-    const a = h[p + F.transformA], bb = h[p + F.transformB], c = h[p + F.transformC], d = h[p + F.transformD];
+    const m = this.matrix;
+    const a = m[0], bb = m[1], c = m[2], d = m[3];
     // Glyphs at the size they cover on the screen, so they stay sharp under any scale.
     const k = Math.sqrt(Math.abs(a * d - bb * c));
     const pixels = h[p + F.fontSize] * k;
     if (!(pixels >= 0.5)) return;
-    g.setTransform(a / k, bb / k, c / k, d / k, h[p + F.transformE], h[p + F.transformF]);
+    g.setTransform(a / k, bb / k, c / k, d / k, m[4], m[5]);
     g.font = pixels.toFixed(2) + "px " + this.fontFamily;
     g.textBaseline = "alphabetic";
     g.textAlign = "left";
