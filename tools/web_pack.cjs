@@ -1,8 +1,9 @@
 // Turns the web build's staging folder into the folder that is served (tools/web.sh runs it):
-// the page's scripts minified, every file but index.html, sw.js and the manifest named after
-// its content (so a server may keep it forever), the names rewritten where the files refer to
-// each other, brotli and gzip siblings where they pay, the offline worker's file list and
-// fingerprint, and in index.html where the pictures lie in the data package.
+// the page's scripts minified and marked to be compiled while they download, every file but
+// index.html, sw.js and the manifest named after its content (so a server may keep it forever),
+// the names rewritten where the files refer to each other, brotli and gzip siblings where they
+// pay, the offline worker's file list and fingerprint, and in index.html where the pictures lie
+// in the data package.
 //   node tools/web_pack.cjs STAGE OUT
 "use strict";
 const crypto = require("crypto");
@@ -20,6 +21,14 @@ const terser = require(path.resolve(__dirname, "../build/npm/node_modules/terser
 /** Files that keep their names: the address, the offline worker and the manifest are revalidated. */
 const FIXED = new Set(["index.html", "sw.js", "manifest.webmanifest"]);
 const TEXT = /\.(html|js|webmanifest|json|css)$/;
+/**
+ * Chromium's hint to compile every function of a script while it streams in, off the page's
+ * thread, instead of each at its first call on it: nearly all of the page's run during the
+ * start. Not the drawing's: the worker compiles them on its own thread before it can decode
+ * the menu's pictures, and the 2D canvas uses little of them.
+ */
+const EAGER = "//# allFunctionsCalledOnLoad\n";
+const compiledAtOnce = (name) => !/^lumo-draw/.test(name);
 /** A sibling is written when it saves at least this share of the file. */
 const WORTH = 0.05;
 
@@ -67,10 +76,11 @@ async function main() {
       .replace('"@PICTURES@"', JSON.stringify(packagedPictures(files.get("lumo.js").toString("utf8")))), "utf8"));
   }
   for (const [name, bytes] of files) {
-    if (!/^lumo-.*\.js$/.test(name)) continue;
-    const code = bytes.toString("utf8");
-    const result = await terser.minify(code, { compress: true, mangle: true, ecma: 2020, module: isModule(code) });
-    files.set(name, Buffer.from(result.code, "utf8"));
+    if (!/^lumo(-.*)?\.js$/.test(name)) continue;
+    let code = bytes.toString("utf8");
+    // lumo.js comes minified from Emscripten.
+    if (name !== "lumo.js") code = (await terser.minify(code, { compress: true, mangle: true, ecma: 2020, module: isModule(code) })).code;
+    files.set(name, Buffer.from((compiledAtOnce(name) ? EAGER : "") + code, "utf8"));
   }
 
   // Leaves first: a file's name is fixed once every file it mentions has its final name.

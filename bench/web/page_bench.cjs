@@ -163,7 +163,9 @@ async function firstDrawings(games, reference, visits, throttle) {
   const gameAt = `typeof lumoPage !== "undefined" && lumoPage.firstFrameAt > 0 &&
     Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime]))`;
   for (let visit = 0; visit < visits; ++visit) {
-    const order = [...games.map((url, i) => [i, url, gameAt]), ["reference", reference, "window.drawnAt > 0 && window.drawnAt"]];
+    const pages = [...games.map((url, i) => [i, url, gameAt]), ["reference", reference, "window.drawnAt > 0 && window.drawnAt"]];
+    // Each page takes each place in turn: the visit right after a browser closed is slower.
+    const order = pages.map((_, i) => pages[(i + visit) % pages.length]);
     for (const [key, url, at] of order) {
       const browser = await h.launchBrowser();
       const page = await browser.context.newPage();
