@@ -195,9 +195,9 @@ async function stillCpu(gameUrl, referenceUrl) {
     await page.goto(url);
     await page.waitForFunction(drawn, null, { timeout: 60000 });
     // The start's tail (the sounds decoding, the offline copy filling) is over by then; the
-    // clock ticks at 100 Hz, so a long window resolves a fraction of a percent.
+    // clock ticks at 100 Hz: over 30 s a tick is 0.03 % of a core, fine enough for pages this still.
     await page.waitForTimeout(8000);
-    shares[name] = await cpuShare(browser, 10);
+    shares[name] = await cpuShare(browser, 30);
     await browser.close();
   }
   return shares;
