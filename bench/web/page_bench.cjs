@@ -103,7 +103,7 @@ async function threadShares(browser, seconds) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const after = browserThreads(browser.userData);
   return [...after].map(([k, v]) => [k, (v - (before.get(k) || 0)) / seconds])
-    .filter(([, v]) => v >= 0.003).sort((a, b) => b[1] - a[1]);
+    .filter(([, v]) => v >= 0.0003).sort((a, b) => b[1] - a[1]);
 }
 const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim()) || 100;
 
@@ -187,7 +187,7 @@ async function firstDrawings(games, reference, visits, throttle) {
     .map((m) => m.slice(5) + " " + median(marks[i][m]).toFixed(0)).join(", ") })), reference: median(times.reference) };
 }
 
-async function stillCpu(gameUrl, referenceUrl) {
+async function stillCpu(gameUrl, referenceUrl, byThread = false) {
   const shares = {};
   for (const [name, url, drawn] of [["menu", gameUrl, gameDrawn], ["reference", referenceUrl, minimalDrawn]]) {
     const browser = await h.launchBrowser();
@@ -198,6 +198,10 @@ async function stillCpu(gameUrl, referenceUrl) {
     // clock ticks at 100 Hz: over 30 s a tick is 0.03 % of a core, fine enough for pages this still.
     await page.waitForTimeout(8000);
     shares[name] = await cpuShare(browser, 30);
+    if (byThread) {
+      const list = await threadShares(browser, 30);
+      console.log(`  ${name} still, by thread (% of a core): ${list.map(([k, v]) => `${k} ${(v * 100).toFixed(2)}`).join(", ")}`);
+    }
     await browser.close();
   }
   return shares;
@@ -281,6 +285,12 @@ async function countingCpu(reference) {
   const share = await cpuShare(browser, 3);
   await browser.close();
   return share;
+}
+
+/** The still menu's figure line, beside the minimal page idle. */
+function stillLine(idle) {
+  return `still menu: the browser uses ${(idle.menu * 100).toFixed(2)} % of a core; the minimal page idle ` +
+    `${(idle.reference * 100).toFixed(2)} % (${ratio(idle.menu, idle.reference)}, goal <= 1.2x); load average ${os.loadavg()[0].toFixed(1)}`;
 }
 
 /** The count-up's figure line: beside the still board and beside the counting reference page. */
@@ -439,7 +449,7 @@ const RUNS = Number((process.argv.find((a) => a.startsWith("--runs=")) || "--run
 /** --renderer=2d or --renderer=webgl2 measures the sizes with that drawing only (both unless told). */
 const RENDERERS = (process.argv.find((a) => a.startsWith("--renderer=")) || "--renderer=webgl2,2d").slice(11).split(",");
 /** --only=sizes measures only the phone and tablet figures, --only=clear the clear's frames, --only=start the first drawn menu,
- * --only=countup the score's count-up beside the still board and the counting page (with --threads, thread by thread). */
+ * --only=still the still menu beside the minimal page idle, --only=countup the score's count-up beside the still board and the counting page (with --threads, thread by thread). */
 const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
 
 (async () => {
@@ -455,6 +465,15 @@ const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
     return;
   }
   const reference = await h.serve(minimalPage());
+  if (ONLY === "still") {
+    for (let i = 0; i < RUNS; ++i) {
+      const idle = await stillCpu(server.url, reference.url, process.argv.includes("--threads"));
+      console.log(stillLine(idle));
+    }
+    await reference.close();
+    await server.close();
+    return;
+  }
   if (ONLY === "countup") {
     for (let i = 0; i < RUNS; ++i) {
       const count = await countUpCpu(server, process.argv.includes("--threads"));
@@ -470,15 +489,12 @@ const ONLY = (process.argv.find((a) => a.startsWith("--only=")) || "").slice(7);
     await server.close();
     return;
   }
-  const pct = (x) => (x * 100).toFixed(1) + " %";
 
   const visit = await firstVisit(server);
   console.log(`first visit: ${kb(visit.bytes)} in ${visit.requests} requests (goal <= 1000 KB) for a build of ${kb(visit.build)}; ` +
     `files sent twice: ${visit.twice.length ? visit.twice.join(", ") : "none"}`);
 
-  const idle = await stillCpu(server.url, reference.url);
-  console.log(`still menu: the browser uses ${pct(idle.menu)} of a core; the minimal page idle ${pct(idle.reference)} ` +
-    `(${ratio(idle.menu, idle.reference)}, goal <= 1.2x)`);
+  console.log(stillLine(await stillCpu(server.url, reference.url)));
 
   const count = await countUpCpu(server);
   console.log(countUpLine(count, await countingCpu(reference)));
