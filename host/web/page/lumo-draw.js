@@ -137,6 +137,11 @@ export class LumoDraw {
     const before = this.previous;
     if (!before || count - same < LumoDraw.MOTION_COMMANDS) return 1;
     for (let k = 0; k < LumoDraw.HEADER; ++k) if (before[k] !== heap[start + k]) return 1;
+    return LumoDraw.motionScale(heap, start);
+  }
+
+  /** The scale of a frame in heavy motion: at most MOTION_PIXELS for the frame's canvas size. */
+  static motionScale(heap, start) {
     const pixels = heap[start + LUMO_FRAME.canvasWidth] * heap[start + LUMO_FRAME.canvasHeight];
     return Math.min(1, Math.sqrt(LumoDraw.MOTION_PIXELS / pixels));
   }
@@ -254,12 +259,9 @@ export class LumoDraw {
   }
 
   /** A canvas of `backdrop`'s size with its pixels, for the next snapshot at that scale. */
-  static spareFor(backdrop, spare) {
-    const { width, height } = backdrop.canvas;
-    if (spare && spare.canvas.width === width && spare.canvas.height === height) return spare;
-    const canvas = LumoDraw.scratch(width, height);
-    const made = { canvas, context: canvas.getContext("2d", { alpha: false }), count: 0 };
-    made.context.drawImage(backdrop.canvas, 0, 0); // its pixels exist from now on
+  spareFor(backdrop, spare) {
+    const made = this.layer(spare, backdrop.canvas.width, backdrop.canvas.height);
+    if (made !== spare) made.context.drawImage(backdrop.canvas, 0, 0); // its pixels exist from now on
     return made;
   }
 
@@ -273,19 +275,17 @@ export class LumoDraw {
     if (this.backdropWanted && frame) {
       this.backdrop = this.keepBackdrop(frame, 0, this.backdropWanted, this.backdrop, this.scale);
       // The other scale's too, so that a clear's first frame (heavy motion) starts from it at once.
-      const full = frame[LUMO_FRAME.canvasWidth] * frame[LUMO_FRAME.canvasHeight];
-      const motion = Math.min(1, Math.sqrt(LumoDraw.MOTION_PIXELS / full));
-      const other = this.scale === 1 ? motion : 1;
+      const other = this.scale === 1 ? LumoDraw.motionScale(frame, 0) : 1;
       if (other !== this.scale) {
         const o = this.otherScale;
         const backdrop = this.keepBackdrop(frame, 0, this.backdropWanted, o.scale === other ? o.backdrop : null, other);
-        this.otherScale = { backdrop, spare: LumoDraw.spareFor(backdrop, o.scale === other ? o.spare : null), scale: other };
+        this.otherScale = { backdrop, spare: this.spareFor(backdrop, o.scale === other ? o.spare : null), scale: other };
       }
       this.backdropWanted = 0;
     }
     const b = this.backdrop;
     if (!b || b.canvas.width !== width || b.canvas.height !== height) return;
-    this.spare = LumoDraw.spareFor(b, this.spare);
+    this.spare = this.spareFor(b, this.spare);
   }
 
   /**
